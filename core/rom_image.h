@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A ROM image held in memory for one compile or decompile. Reads past the end give
+// zero; writes are staged in memory and reach the file only through Save(), which
+// writes the changed ranges back in place and flushes.
+namespace korvex {
+
+// What follows from the game code at 0xAC and the language byte at 0xAF.
+struct GameProfile {
+  std::string game_code;              // the three bytes at 0xAC as characters
+  bool fire_red_family = false;       // "BPR", "BPG"
+  int highest_opcode = 0xE2;
+  std::uint8_t free_space_byte = 0xFF;
+  bool emerald_statements = false;    // registernav, cmdd3, cmdd4 accepted
+  bool japanese = false;              // language byte 'J'
+};
+
+GameProfile ProfileForGame(std::string_view game_code, std::uint8_t language_byte = 0);
+
+enum class RomOpenError { kNone, kMissing, kAccess };
+
+class RomImage {
+ public:
+  static constexpr std::uint32_t kDebugLength = 0x1000000;
+
+  // Reads the whole file. A missing file (or empty path) gives kMissing; a file that
+  // cannot be read or made writable gives kAccess. A read-only file is made writable.
+  static std::optional<RomImage> Open(const std::string& path, RomOpenError* error = nullptr,
+                                      bool make_writable = true);
+  // An in-memory scratch image of the given length that reads as zeros (debug compile).
+  static RomImage Scratch(std::uint32_t length = kDebugLength);
+  // An image over the given bytes, not tied to a file (tests, tools).
+  static RomImage FromBytes(std::vector<std::uint8_t> bytes, std::string path = {});
+
+  const std::string& Path() const { return path_; }
+  std::uint32_t Length() const { return length_; }
+  // Grows or shrinks the logical length (a debug compile's #dynamic doubles it).
+  void SetLength(std::uint32_t length);
+
+  std::uint8_t ReadByte(std::uint32_t offset) const;
+  std::uint16_t ReadWord(std::uint32_t offset) const;
+  std::uint32_t ReadDword(std::uint32_t offset) const;
+  std::vector<std::uint8_t> Read(std::uint32_t offset, std::uint32_t count) const;
+  // All bytes actually held (the file's contents plus staged writes).
+  std::span<const std::uint8_t> Bytes() const { return data_; }
+
+  std::uint32_t Position() const { return position_; }
+  void Seek(std::uint32_t offset) { position_ = offset; }
+  // Writes at the current position and advances it. Returns kErrOutsideRom (63)
+  // when the last byte would lie at or past Length(), writing nothing; else 0.
+  int Write(std::span<const std::uint8_t> bytes);
+  int WriteAt(std::uint32_t offset, std::span<const std::uint8_t> bytes);
+
+  std::string GameCode() const;
+  std::uint8_t LanguageByte() const { return ReadByte(0xAF); }
+  GameProfile Profile() const { return ProfileForGame(GameCode(), LanguageByte()); }
+
+  bool IsDirty() const { return !dirty_.empty(); }
+  // Writes the changed ranges back to Path() in place and flushes. An image
+  // without a path, or without changes, saves nothing and succeeds.
+  bool Save(std::string* error = nullptr);
+
+ private:
+  std::string path_;
+  std::vector<std::uint8_t> data_;
+  std::uint32_t length_ = 0;
+  std::uint32_t position_ = 0;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> dirty_;  // [begin, end) ranges
+};
+
+// ROM pointers. Forming returns 0 and the stored value, kErrOverflow above
+// 0x9FFFFFF, kErrTypeMismatch for negative values.
+struct PointerResult {
+  int error = 0;
+  std::uint32_t value = 0;
+};
+PointerResult FormPointer(std::int64_t value, bool auto_bank);
+// Clears the top four bits and subtracts 0x08000000 (wraps for non-ROM pointers).
+std::uint32_t PointerToOffset(std::uint32_t pointer);
+
+}  // namespace korvex
