@@ -14,12 +14,12 @@ namespace korvex {
 
 // What follows from the game code at 0xAC and the language byte at 0xAF.
 struct GameProfile {
-  std::string game_code;              // the three bytes at 0xAC as characters
-  bool fire_red_family = false;       // "BPR", "BPG"
+  std::string game_code;         // the three bytes at 0xAC as characters
+  bool fire_red_family = false;  // "BPR", "BPG"
   int highest_opcode = 0xE2;
   std::uint8_t free_space_byte = 0xFF;
-  bool emerald_statements = false;    // registernav, cmdd3, cmdd4 accepted
-  bool japanese = false;              // language byte 'J'
+  bool emerald_statements = false;  // registernav, cmdd3, cmdd4 accepted
+  bool japanese = false;            // language byte 'J'
 };
 
 GameProfile ProfileForGame(std::string_view game_code, std::uint8_t language_byte = 0);
@@ -63,11 +63,17 @@ class RomImage {
   GameProfile Profile() const { return ProfileForGame(GameCode(), LanguageByte()); }
 
   bool IsDirty() const { return !dirty_.empty(); }
+  // The changed [begin, end) ranges that Save() writes, sorted and disjoint.
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>>& ChangedRanges() const {
+    return dirty_;
+  }
   // Writes the changed ranges back to Path() in place and flushes. An image
   // without a path, or without changes, saves nothing and succeeds.
   bool Save(std::string* error = nullptr);
 
  private:
+  void MarkDirty(std::uint32_t begin, std::uint32_t end);
+
   std::string path_;
   std::vector<std::uint8_t> data_;
   std::uint32_t length_ = 0;

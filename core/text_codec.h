@@ -21,9 +21,10 @@ std::size_t CountText(std::u32string_view text);
 
 struct EncodeResult {
   bool ok = true;
-  std::size_t written = 0;        // bytes written, the 0xFF included
-  std::size_t bad_position = 0;   // index in the text of a character above 0x153
+  std::size_t written = 0;       // bytes written, the 0xFF included
+  std::size_t bad_position = 0;  // index in the text of a character above 0x153
   char32_t bad_character = 0;
+  bool buffer_full = false;  // the buffer was too small; nothing was written past it
 };
 // The caller appends "\x" to the text and passes a zero-filled buffer of
 // CountText(text without the marker) + 1 bytes. Fails on a character above 0x153.
@@ -34,9 +35,12 @@ EncodeResult EncodeText(std::u32string_view text, std::span<std::uint8_t> buffer
 std::u32string DecodeBraille(std::span<const std::uint8_t> bytes);
 std::size_t CountBraille(std::u32string_view text);
 EncodeResult EncodeBraille(std::u32string_view text, std::span<std::uint8_t> buffer);
+// Upper-cases the letters of Windows-1252 (a-z, à-þ, œ, š, ž, ÿ), as the compiler
+// does to a braille text before counting and encoding it.
+std::u32string UpperCaseText(std::u32string_view text);
 
 // Hexadecimal helpers shared by the offset boxes, the Hex Viewer and the decompiler.
-bool IsHexNumber(std::string_view text);    // 1..8 hex digits
+bool IsHexNumber(std::string_view text);  // 1..8 hex digits
 bool IsHexPair(char32_t a, char32_t b);
 std::string HexPad(std::uint32_t value, int digits);  // digits <= 7, upper case
 

@@ -22,5 +22,7 @@ std::optional<std::string> EncodeWindows1252(std::u32string_view text,
 // decode as U+FFFD.
 std::string ToUtf8(std::u32string_view text);
 std::u32string FromUtf8(std::string_view text);
+// True when the text is well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(std::string_view text);
 
 }  // namespace korvex

@@ -1,0 +1,38 @@
+#include <algorithm>
+
+#include "core/text_codec.h"
+
+namespace korvex {
+
+namespace {
+
+bool IsHexDigit(char32_t c) {
+  return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'F') || (c >= U'a' && c <= U'f');
+}
+
+}  // namespace
+
+bool IsHexNumber(std::string_view text) {
+  return !text.empty() && text.size() <= 8 && std::all_of(text.begin(), text.end(), [](char c) {
+    return IsHexDigit(static_cast<unsigned char>(c));
+  });
+}
+
+bool IsHexPair(char32_t a, char32_t b) {
+  return IsHexDigit(a) && IsHexDigit(b);
+}
+
+std::string HexPad(std::uint32_t value, int digits) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  do {
+    hex.insert(hex.begin(), kDigits[value & 0x0F]);
+    value >>= 4;
+  } while (value != 0);
+  const std::string padded = "0000000" + hex;
+  const std::size_t keep =
+      static_cast<std::size_t>(std::clamp(digits, 0, static_cast<int>(padded.size())));
+  return padded.substr(padded.size() - keep);
+}
+
+}  // namespace korvex

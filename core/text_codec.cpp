@@ -1,0 +1,265 @@
+#include "core/text_codec.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "core/text_tables.h"
+
+namespace korvex {
+
+namespace {
+
+namespace tt = text_tables;
+
+// The longest bracket name, brackets included ("[otherteamleader]", "[darknavyblue_fr]").
+constexpr std::size_t kLongestName = 17;
+
+void AppendHexArgument(std::u32string& out, std::uint8_t byte) {
+  constexpr char32_t kDigits[] = U"0123456789ABCDEF";
+  out += U"\\h";
+  out.push_back(kDigits[byte >> 4]);
+  out.push_back(kDigits[byte & 0x0F]);
+}
+
+bool TakesArgument(std::uint8_t byte) {
+  return byte == 0xF8 || byte == 0xF9 || byte == 0xFC || byte == 0xFD;
+}
+
+int HexValue(char32_t c) {
+  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
+  if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A' + 10);
+  if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a' + 10);
+  return -1;
+}
+
+char32_t AsciiLower(char32_t c) {
+  return c >= U'A' && c <= U'Z' ? c + 0x20 : c;
+}
+
+// The colour names a text may use are those of one game, picked by the first of
+// "_rs", "_fr", "_em" the text contains (case-sensitive). Looked up only when a
+// bracket is met that is not a buffer or control name.
+class ColourChoice {
+ public:
+  explicit ColourChoice(std::u32string_view text) : text_(text) {}
+
+  const std::unordered_map<std::string, std::uint8_t>* Codes() {
+    if (!game_) {
+      if (text_.find(U"_rs") != std::u32string_view::npos) {
+        game_ = tt::kRubySapphire;
+      } else if (text_.find(U"_fr") != std::u32string_view::npos) {
+        game_ = tt::kFireRedLeafGreen;
+      } else if (text_.find(U"_em") != std::u32string_view::npos) {
+        game_ = tt::kEmerald;
+      } else {
+        game_ = tt::kNoColourGame;
+      }
+    }
+    return *game_ == tt::kNoColourGame ? nullptr : &tt::Get().colour_codes[*game_];
+  }
+
+ private:
+  std::u32string_view text_;
+  std::optional<tt::ColourGame> game_;
+};
+
+// Counting and encoding share one walk; without a buffer it only counts.
+class TextWalk {
+ public:
+  TextWalk(std::u32string_view text, std::span<std::uint8_t> buffer, bool encoding)
+      : text_(text), buffer_(buffer), encoding_(encoding), colours_(text) {}
+
+  EncodeResult Run() {
+    const auto& tables = tt::Get();
+    const std::size_t n = text_.size();
+    std::size_t i = 0;
+    while (i < n && result_.ok) {
+      const char32_t c = text_[i];
+      if (c == U'[') {
+        i += Bracket(i);
+      } else if (c == U'\\') {
+        const char32_t next = i + 1 < n ? AsciiLower(text_[i + 1]) : 0;
+        switch (next) {
+          case U'c':
+            Put(0xFC), i += 2;
+            break;
+          case U'l':
+            Put(0xFA), i += 2;
+            break;
+          case U'n':
+            Put(0xFE), i += 2;
+            break;
+          case U'p':
+            Put(0xFB), i += 2;
+            break;
+          case U'v':
+            Put(0xFD), i += 2;
+            break;
+          case U'x':
+            if (encoding_) Put(0xFF);
+            return result_;
+          case U'h':
+            if (i + 3 < n && HexValue(text_[i + 2]) >= 0 && HexValue(text_[i + 3]) >= 0) {
+              Put(static_cast<std::uint8_t>(HexValue(text_[i + 2]) << 4 | HexValue(text_[i + 3])));
+              i += 4;
+              break;
+            }
+            [[fallthrough]];
+          default:
+            // A lone backslash is a space; what follows is read on its own.
+            Put(0x00), i += 1;
+        }
+      } else if (c >= tt::kEncodableLimit) {
+        if (encoding_) {
+          result_.ok = false;
+          result_.bad_position = i;
+          result_.bad_character = c;
+          return result_;
+        }
+        Put(0x00), i += 1;
+      } else {
+        Put(tables.encode[c]), i += 1;
+      }
+    }
+    return result_;
+  }
+
+ private:
+  void Put(std::uint8_t byte) {
+    if (encoding_) {
+      if (result_.written >= buffer_.size()) {
+        result_.ok = false;
+        result_.buffer_full = true;
+        return;
+      }
+      buffer_[result_.written] = byte;
+    }
+    ++result_.written;
+  }
+
+  // Handles the "[" at i; returns how many characters it consumed.
+  std::size_t Bracket(std::size_t i) {
+    const auto& tables = tt::Get();
+    if (const std::size_t length = BracketName(i)) return length;
+    for (std::size_t inner : {2, 1}) {
+      const std::size_t close = i + inner + 1;
+      if (close < text_.size() && text_[close] == U']') {
+        auto code = tables.bracket_codes.find(std::u32string(text_.substr(i + 1, inner)));
+        if (code != tables.bracket_codes.end()) {
+          Put(code->second);
+          return inner + 2;
+        }
+      }
+    }
+    Put(0x00);
+    return 1;
+  }
+
+  // A bracket name (buffer, text control or colour) at i, matched without regard
+  // to case: writes its bytes and returns its length, or returns 0.
+  std::size_t BracketName(std::size_t i) {
+    std::string key;
+    std::size_t close = i + 1;
+    for (; close < text_.size() && close - i < kLongestName; ++close) {
+      const char32_t c = text_[close];
+      if (c == U']') break;
+      if (c >= 0x80 || c == U'[' || c == U'\\') return 0;
+      key.push_back(static_cast<char>(AsciiLower(c)));
+    }
+    if (close >= text_.size() || text_[close] != U']' || key.empty()) return 0;
+    const auto& tables = tt::Get();
+    if (auto name = tables.bracket_names.find(key); name != tables.bracket_names.end()) {
+      for (std::uint8_t byte : name->second) Put(byte);
+      return close - i + 1;
+    }
+    if (const auto* codes = colours_.Codes()) {
+      if (auto colour = codes->find(key); colour != codes->end()) {
+        Put(0xFC), Put(0x01), Put(colour->second);
+        return close - i + 1;
+      }
+    }
+    return 0;
+  }
+
+  std::u32string_view text_;
+  std::span<std::uint8_t> buffer_;
+  bool encoding_;
+  ColourChoice colours_;
+  EncodeResult result_;
+};
+
+}  // namespace
+
+std::u32string DecodeText(std::span<const std::uint8_t> bytes, bool japanese,
+                          std::string_view game_code) {
+  const auto& tables = tt::Get();
+  const auto& table = japanese ? tables.japanese : tables.western;
+  // Colour sequences of a Japanese text stay as decoded.
+  const tt::ColourGame colour_game =
+      japanese ? tt::kNoColourGame : tt::ColourGameForCode(game_code);
+  const std::size_t limit =
+      static_cast<std::size_t>(std::find(bytes.begin(), bytes.end(), 0xFF) - bytes.begin());
+
+  std::u32string out;
+  out.reserve(limit + limit / 2);
+  std::size_t i = 0;
+  while (i < limit) {
+    const std::uint8_t byte = bytes[i];
+    if (!TakesArgument(byte) || i + 1 >= limit) {
+      out += table[byte];
+      ++i;
+      continue;
+    }
+    const std::uint8_t argument = bytes[i + 1];
+    const bool has_third = i + 2 < limit;
+    const std::uint8_t third = has_third ? bytes[i + 2] : 0;
+    std::u32string_view name;
+    std::size_t consumed = 2;
+    if (byte == 0xFD) {
+      name = tt::BufferName(argument);
+    } else if (byte == 0xFC) {
+      if (argument == 0x06 && has_third && third == 0x00) {
+        name = U"[small]", consumed = 3;
+      } else if (argument == 0x15) {
+        name = U"[jap]";
+      } else if (argument == 0x16) {
+        name = U"[west]";
+      } else if (argument == 0x01 && has_third) {
+        name = tt::MainColourName(colour_game, third), consumed = 3;
+      }
+    }
+    if (!name.empty()) {
+      out += name;
+      i += consumed;
+      continue;
+    }
+    out += table[byte];
+    AppendHexArgument(out, argument);
+    i += 2;
+  }
+  return out;
+}
+
+std::size_t CountText(std::u32string_view text) {
+  return TextWalk(text, {}, false).Run().written;
+}
+
+EncodeResult EncodeText(std::u32string_view text, std::span<std::uint8_t> buffer) {
+  return TextWalk(text, buffer, true).Run();
+}
+
+std::u32string UpperCaseText(std::u32string_view text) {
+  std::u32string out(text);
+  for (char32_t& c : out) {
+    if ((c >= U'a' && c <= U'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) {
+      c -= 0x20;
+    } else if (c == 0xFF) {
+      c = 0x178;  // ÿ -> Ÿ
+    } else if (c == 0x153 || c == 0x161 || c == 0x17E) {
+      c -= 1;  // œ, š, ž
+    }
+  }
+  return out;
+}
+
+}  // namespace korvex
