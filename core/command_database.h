@@ -40,8 +40,13 @@ class CommandDatabase {
   // The one table of the program, loaded on first use.
   static const CommandDatabase& Instance();
 
-  // opcode must be 0x00..0xE2.
+  // opcode must be 0x00..0xE2 (std::out_of_range otherwise).
   const CommandRecord& Record(int opcode) const;
+  // The record of an opcode, or nullptr outside 0x00..0xE2.
+  const CommandRecord* Find(int opcode) const;
+  // The record whose database name is exactly name (0x5C is "trainerbattle"),
+  // or nullptr.
+  const CommandRecord* FindByName(std::string_view name) const;
   std::span<const CommandRecord> Records() const { return records_; }
 
   // The embedded table in its resource layout (227 command records, then 227 x 6
