@@ -1,0 +1,151 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/command_database.h"
+#include "core/rom_image.h"
+#include "decompiler/decompile_options.h"
+#include "decompiler/header_names.h"
+#include "decompiler/offset_queue.h"
+#include "decompiler/script_walk.h"
+
+// The walk shared by the three modes: which bytes are read, which pointers are
+// followed, where scripts and data items end. One Walker serves one run.
+namespace korvex {
+
+enum class WalkMode { kDecompile = 0, kMeasure = 1, kErase = 2 };
+
+// Thrown inside a run when a level-script header cannot be read; the run is then
+// made again as an ordinary script.
+struct LevelScriptFailure {};
+
+struct WalkSettings {
+  WalkMode mode = WalkMode::kDecompile;
+  DecompileOptions options;
+  bool level_script = false;
+  std::string program_folder;
+  bool std_header_present = false;
+};
+
+class Walker {
+ public:
+  Walker(const RomImage& rom, WalkSettings settings);
+
+  // Runs the walk from the start offset (not 0). Throws LevelScriptFailure.
+  void Run(std::uint32_t start);
+
+  // Measure mode: the offset just past the first script, or 0.
+  std::uint32_t MeasuredEnd() const { return measured_end_; }
+  // Erase mode: the ranges to overwrite.
+  const std::vector<ByteRange>& Footprint() const { return footprint_; }
+  // Decompile mode: the assembled document.
+  std::string TakeText();
+
+ private:
+  // What reading one command left behind.
+  struct Outcome {
+    bool terminating = false;
+    std::optional<std::uint8_t> next_opcode;  // a look-ahead byte that is the next opcode
+  };
+  enum class ItemKind : char {
+    kScript = 's',
+    kString = 't',
+    kBraille = 'b',
+    kMovement = 'm',
+    kMart = 'r',
+  };
+
+  // Reading at the current position. Bytes past the end of the ROM read as zero.
+  std::uint8_t Byte();
+  std::uint16_t Word();
+  std::uint32_t Dword();
+
+  void ReadScripts();
+  void ReadScript(std::size_t index);
+  void ReadLevelScriptHeader();
+  Outcome ReadCommand(std::uint8_t opcode);
+  void ReadGeneric(const CommandRecord& record);
+  Outcome ReadLoadPointer(const CommandRecord& record);
+  Outcome ReadCopyVarIfNotZero(const CommandRecord& record);
+  Outcome ReadSetWildBattle(const CommandRecord& record);
+  void ReadTrainerBattle(const CommandRecord& record);
+  void ReadDataItems();
+  void ReadString(std::uint32_t offset);
+  void ReadBraille(std::uint32_t offset);
+  void ReadMovement(std::uint32_t offset);
+  void ReadMart(std::uint32_t offset);
+
+  // Text pieces. Each appends to the document.
+  void Line();                            // CR LF
+  void Name(std::string_view name);       // a command or directive word
+  void Number(std::uint32_t value);       // " 0x" and upper-case hex
+  void Symbol(std::string_view name);     // " " and the name
+  void GenericWord(std::uint16_t value);  // PLAYERFACING, LASTRESULT, LASTTALKED
+  void MessageType(std::uint8_t value);   // MSG_FACE ... of msgbox
+  void GiftType(std::uint8_t value);      // MSG_OBTAIN, MSG_FIND of giveitem
+  void People(std::uint16_t value);       // MOVE_PLAYER, MOVE_CAMERA, LASTTALKED
+  void LastResultOr(std::uint16_t value, void (Walker::*otherwise)(std::uint16_t));
+  void Item(std::uint16_t value);
+  void Species(std::uint16_t value);
+  void Attack(std::uint16_t value);
+  void Decoration(std::uint16_t value);      // bufferdecoration: 1 to 120
+  void GiftDecoration(std::uint16_t value);  // giveitem3: up to 376
+  void HeaderValue(HeaderFile file, std::uint16_t value, std::uint32_t line, bool in_range);
+  // A pointer; followed into the queue when valid and a queue is given.
+  void Pointer(std::uint32_t pointer, OffsetQueue* follow = nullptr,
+               ItemKind kind = ItemKind::kScript);
+  void TextComment(std::uint32_t pointer, char kind);  // string or braille comment
+  void OrgLine(std::uint32_t offset, std::optional<std::string> label);
+  void SectionBanner(std::string_view title, int hyphens);
+  std::string Label(ItemKind kind, std::size_t index) const;
+  void AddRange(std::uint32_t begin, std::uint32_t end);
+
+  // Final assembly (text_assembly.cpp).
+  std::string ResolveMarkers(const std::string& body) const;
+  void CheckInclude(HeaderFile file);
+
+  const RomImage& rom_;
+  const CommandDatabase& db_;
+  WalkSettings settings_;
+  std::uint32_t length_ = 0;
+  std::uint32_t pos_ = 0;
+
+  GameProfile profile_;
+  int highest_opcode_ = 0xE2;
+  bool std_names_ = false;  // names of std.ivh (Normal, Enhanced)
+  bool enhanced_ = false;
+  bool comments_ = true;
+  bool refactor_ = false;
+  std::string cc_;
+  HeaderNames headers_;
+
+  OffsetQueue scripts_, strings_, braille_, moves_, marts_;
+  std::size_t scripts_read_ = 0;  // entries of the script queue that were read
+  bool level_script_ = false;
+  struct TableEntry {
+    std::uint32_t table_offset;
+    std::uint16_t first, second;
+    std::uint32_t script_pointer;
+    std::uint16_t after;
+  };
+  std::vector<TableEntry> tables_;
+
+  int nop_count_ = 0;
+  std::uint32_t measured_end_ = 0;
+  std::vector<ByteRange> footprint_;
+
+  std::string out_;
+  std::string includes_;  // include lines, which stand above everything else
+  std::array<bool, 3> include_done_{};
+  std::array<std::size_t, 3> include_scan_{};
+  std::size_t hidebox_scan_ = 0;
+  bool hidebox_seen_ = false;
+  std::unordered_map<std::uint32_t, std::string> string_comments_, braille_comments_;
+};
+
+}  // namespace korvex
