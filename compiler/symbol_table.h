@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+// Defines, aliases and the header names read by one compile. Names and values are
+// lower-case single tokens; the first definition of a name wins.
+namespace korvex::compiler {
+
+class SymbolTable {
+ public:
+  struct Pair {
+    std::string name;   // define: name; alias: the word replaced
+    std::string value;  // define: value; alias: the replacement
+  };
+
+  void AddDefine(std::string_view name, std::string_view value);
+  void RemoveDefine(std::string_view name);
+  void ClearDefines();
+  // Live defines in the order added.
+  std::vector<const Pair*> Defines() const;
+
+  // "#alias replacement word": keyed by the replacement.
+  void AddAlias(std::string_view replacement, std::string_view word);
+  void RemoveAlias(std::string_view replacement);
+  void ClearAliases();
+  bool HasAliases() const { return alias_count_ > 0; }
+
+  // True the first time a header file name is seen.
+  bool MarkHeaderRead(const std::string& file_name);
+
+  // First-pass alias substitution of one line, alias by alias in the order added.
+  void ApplyAliases(std::string& line) const;
+
+  // The substitution between the passes over the second-pass buffer: every define
+  // and alias, sorted descending by the text to find, each replacing all of its
+  // occurrences left to right before the next one is applied. The result equals
+  // that whole-buffer rewrite, but each line is rewritten only by the names that
+  // occur in it.
+  void SubstituteAll(std::vector<std::string>& lines) const;
+
+ private:
+  std::vector<Pair> defines_;
+  std::vector<bool> define_live_;
+  std::unordered_map<std::string, std::size_t> define_index_;
+  std::vector<Pair> aliases_;
+  std::vector<bool> alias_live_;
+  std::unordered_map<std::string, std::size_t> alias_index_;  // by replacement
+  std::size_t alias_count_ = 0;
+  std::unordered_set<std::string> headers_read_;
+};
+
+// Replaces every occurrence of find in text, left to right, not overlapping.
+// Returns true when anything was replaced.
+bool ReplaceAll(std::string& text, std::string_view find, std::string_view replacement);
+
+// The part of a prepared line that the substitution may reach: the lines of the
+// symbol directives keep their names as written. Returns the index where
+// substitution starts (0 for most lines; npos for lines it must not touch).
+std::size_t SubstitutionStart(std::string_view line);
+
+}  // namespace korvex::compiler
