@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,5 +35,48 @@ std::vector<Subcommand>& SubcommandTable();
 struct SubcommandRegistrar {
   explicit SubcommandRegistrar(Subcommand command);
 };
+
+// The registered subcommand of that name, or nullptr.
+const Subcommand* FindSubcommand(std::string_view name);
+
+// Runs korvex-cli with its arguments (argv without the program name); returns the
+// exit code.
+int RunCli(const std::vector<std::string>& args, Io& io);
+
+// Helpers the subcommands share.
+
+// An option a subcommand accepts: "--name" alone, or "--name VALUE" / "--name=VALUE".
+struct OptionSpec {
+  std::string name;  // without the dashes
+  bool takes_value = false;
+};
+
+struct ParsedArgs {
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> options;  // flags map to ""
+  bool Has(const std::string& name) const { return options.contains(name); }
+};
+
+// Splits arguments into options and positional ones; "--" ends the options, and a
+// lone "-" or "-5" is positional. An unknown option or a missing value is written to
+// io.err as "korvex-cli: CONTEXT: ..." and gives nullopt.
+std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args,
+                                    std::span<const OptionSpec> specs, std::string_view context,
+                                    Io& io);
+
+// Reads bytes written in hexadecimal: each argument holds whitespace-separated groups
+// of two-digit pairs ("FD 01 FF", "FD01FF"). On malformed input *error says why.
+std::optional<std::vector<std::uint8_t>> ParseHexBytes(const std::vector<std::string>& words,
+                                                       std::string* error);
+// "FD 01 FF": upper-case pairs separated by single spaces.
+std::string FormatHexBytes(std::span<const std::uint8_t> bytes);
+
+// Reports a character the codec cannot encode, naming it, its code point and its
+// position (from 1) in TEXT; returns 1. limit_note says what the codec holds.
+int CharacterError(Io& io, std::string_view context, char32_t character, std::size_t index,
+                   std::string_view limit_note);
+
+// Writes "korvex-cli: CONTEXT: MESSAGE" and the usage lines to io.err; returns 2.
+int UsageError(Io& io, std::string_view context, std::string_view message, std::string_view usage);
 
 }  // namespace korvex::cli

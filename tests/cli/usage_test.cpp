@@ -1,0 +1,81 @@
+// The program's own help and usage errors, run as a real process.
+#include <gtest/gtest.h>
+
+#include "support/run_program.h"
+
+namespace korvex {
+namespace {
+
+using testing::RunProgram;
+
+::testing::AssertionResult Contains(const std::string& text, const std::string& part) {
+  if (text.find(part) != std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "\"" << part << "\" not in:\n" << text;
+}
+
+TEST(CliUsage, HelpListsEverySubcommandWithItsSynopsis) {
+  for (const char* flag : {"--help", "-h", "help"}) {
+    const auto result = RunProgram(KORVEX_CLI, {flag});
+    EXPECT_EQ(result.exit_code, 0) << flag;
+    EXPECT_TRUE(Contains(result.out, "Usage: korvex-cli COMMAND"));
+    EXPECT_TRUE(Contains(result.out, "  text "));
+    EXPECT_TRUE(Contains(result.out, "encode game text into bytes"));
+    EXPECT_TRUE(Contains(result.out, "  braille "));
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST(CliUsage, HelpForOneCommand) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"help", "text"}, {"text", "--help"}}) {
+    const auto result = RunProgram(KORVEX_CLI, args);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_TRUE(Contains(result.out, "korvex-cli text decode [--game CODE] [--japanese] BYTES"));
+  }
+  const auto braille = RunProgram(KORVEX_CLI, {"help", "braille"});
+  EXPECT_EQ(braille.exit_code, 0);
+  EXPECT_TRUE(Contains(braille.out, "korvex-cli braille encode TEXT"));
+}
+
+TEST(CliUsage, MistakesGiveUsageOnStderrAndExitTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, "no command given"},
+      {{"nosuch"}, "unknown command 'nosuch'"},
+      {{"help", "nosuch"}, "unknown command 'nosuch'"},
+      {{"help", "text", "braille"}, "takes one command name"},
+      {{"text"}, "encode or decode is missing"},
+      {{"text", "flip", "x"}, "unknown action 'flip'"},
+      {{"text", "encode"}, "TEXT is missing"},
+      {{"text", "encode", "a", "b"}, "takes one TEXT"},
+      {{"text", "encode", "--japanese", "a"}, "--japanese applies to decoding only"},
+      {{"text", "encode", "--frobnicate", "a"}, "unknown option --frobnicate"},
+      {{"text", "decode", "--game"}, "--game needs a value"},
+      {{"text", "decode", "--game", "BPRX", "FF"}, "three-character game code"},
+      {{"text", "decode", "--japanese=yes", "FF"}, "--japanese takes no value"},
+      {{"text", "decode"}, "BYTES are missing"},
+      {{"text", "decode", "F"}, "odd number of hexadecimal digits"},
+      {{"text", "decode", "FD 0"}, "\"0\" has an odd number"},
+      {{"text", "decode", "GZ"}, "\"GZ\" is not hexadecimal"},
+      {{"text", "decode", "0x10"}, "is not hexadecimal"},
+      {{"text", "encode", "\xC3("}, "TEXT is not UTF-8"},
+      {{"braille"}, "encode or decode is missing"},
+      {{"braille", "encode"}, "TEXT is missing"},
+      {{"braille", "decode", "1"}, "odd number"},
+      {{"braille", "decode", "--game", "BPR", "01"}, "unknown option --game"},
+  };
+  for (const Case& c : cases) {
+    const auto result = RunProgram(KORVEX_CLI, c.args);
+    const std::string call = ::testing::PrintToString(c.args);
+    EXPECT_EQ(result.exit_code, 2) << call;
+    EXPECT_EQ(result.out, "") << call;
+    EXPECT_TRUE(Contains(result.err, c.message)) << call;
+    EXPECT_TRUE(Contains(result.err, "Usage:")) << call;
+  }
+}
+
+}  // namespace
+}  // namespace korvex
