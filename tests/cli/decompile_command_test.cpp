@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "support/rom_builder.h"
+#include "support/run_program.h"
+
+namespace korvex::testing {
+namespace {
+
+// msgbox "Café" then end, in a FireRed ROM.
+class DecompileCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RomBuilder rom(0x1000);
+    rom.Game("BPR")
+        .Bytes(0x200, {0x0F, 0x00})
+        .Pointer(0x202, 0x300)
+        .Bytes(0x206, {0x09, 0x06, 0x02})
+        .Bytes(0x300, {0xBD, 0xD5, 0xDA, 0x1B, 0xFF});
+    rom_ = rom.WriteTo(dir_ / "rom.gba").string();
+    std::ofstream(dir_ / "std.ivh") << "#define MSG_NORMAL 6\n";
+  }
+  ProgramResult Run(std::vector<std::string> args) {
+    args.insert(args.begin(), {"decompile", "--data-dir", dir_.Path().string()});
+    return RunProgram(KORVEX_CLI, args);
+  }
+
+  TempDir dir_;
+  std::string rom_;
+};
+
+TEST_F(DecompileCommand, PrintsTheDocumentAsUtf8WithCrLf) {
+  const std::string expected =
+      "'---------------\r\n#org 0x200\r\nmsgbox 0x8000300 MSG_NORMAL '\"Caf\xC3\xA9\"\r\n"
+      "end\r\n\r\n\r\n'---------\r\n' Strings\r\n'---------\r\n#org 0x300\r\n= Caf\xC3\xA9";
+  for (const std::string offset : {"200", "0x200", "000200"}) {
+    const ProgramResult result = Run({rom_, offset});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, expected) << offset;
+  }
+  const ProgramResult options = Run({"--mode", "strict", "--comments", "none", "--refactor",
+                                     "--dynamic", "0x800000", rom_, "200"});
+  EXPECT_EQ(options.out,
+            "#dynamic 0x800000\r\n\r\n#org @start\r\nmsgbox @string1 0x6\r\nend\r\n\r\n"
+            "#org @string1\r\n= Caf\xC3\xA9");
+}
+
+TEST_F(DecompileCommand, OutputFileIsWindows1252) {
+  const std::string path = (dir_ / "out.ivc").string();
+  const ProgramResult result = Run({"--comments", ";", "--output", path, rom_, "200"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_TRUE(text.starts_with(";---------------\r\n#org 0x200\r\n")) << text;
+  EXPECT_TRUE(text.ends_with("= Caf\xE9")) << text;
+}
+
+TEST_F(DecompileCommand, FailuresAndUsageErrors) {
+  const ProgramResult missing = Run({(dir_ / "none.gba").string(), "200"});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.err, "Error 53 \"File not found\".\n");
+  EXPECT_EQ(missing.out, "");
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{rom_},
+                                             {rom_, "xyz"},
+                                             {rom_, "0"},
+                                             {"--mode", "loose", rom_, "200"},
+                                             {"--comments", "#", rom_, "200"},
+                                             {"--dynamic", "G1", rom_, "200"},
+                                             {"--bogus", rom_, "200"}}) {
+    const ProgramResult result = Run(args);
+    EXPECT_EQ(result.exit_code, 2) << args.back() << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace korvex::testing
