@@ -50,7 +50,7 @@ AboutDialog::AboutDialog(const SearchWindowModel& model, QWidget* parent) : QDia
   layout->addLayout(body);
   layout->addWidget(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  description->setMinimumWidth(220);
+  description->setMinimumWidth(280);
 }
 
 }  // namespace gapscan

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "about_dialog.h"
 #include "background_view.h"
@@ -86,6 +88,7 @@ SearchWindow::SearchWindow(Language language, QWidget* parent)
   lstResult_->setObjectName(QStringLiteral("lstResult"));
   lstResult_->setSelectionMode(QAbstractItemView::SingleSelection);
   lstResult_->setFixedWidth(130);
+  lstResult_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   connect(lstResult_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (!applying_state_) model_.SelectResult(row);
   });
@@ -98,9 +101,10 @@ SearchWindow::SearchWindow(Language language, QWidget* parent)
   lblNote_ = Numbered(new QLabel(background), "lblNote", text::kHexNote);
 
   auto* buttons = new QVBoxLayout;
-  buttons->addWidget(cmdSearch_);
-  buttons->addWidget(cmdFindNext_);
-  buttons->addWidget(cmdCopy_);
+  for (QPushButton* button : {cmdSearch_, cmdFindNext_, cmdCopy_}) {
+    button->setMinimumWidth(104);
+    buttons->addWidget(button);
+  }
   buttons->addStretch();
 
   auto* upper = new QHBoxLayout;
@@ -191,13 +195,22 @@ QWidget* SearchWindow::BuildOptionsFrame() {
 
   auto* grid = new QGridLayout(fraOptions_);
   grid->setHorizontalSpacing(12);
-  grid->addWidget(Numbered(new QLabel(fraOptions_), "lblByteType", text::kFreeSpaceByte), 0, 0);
-  grid->addWidget(cboByteType_, 0, 1);
-  grid->addWidget(Numbered(new QLabel(fraOptions_), "lblNeededBytes", text::kNeededBytes), 1, 0);
-  grid->addWidget(txtNeededBytes_, 1, 1);
-  grid->addWidget(Numbered(new QLabel(fraOptions_), "lblSearchInterval", text::kSearchInterval), 2,
-                  0);
-  grid->addWidget(txtSearchInterval_, 2, 1);
+  struct BoxRow {
+    QWidget* box;
+    const char* caption_name;
+    int caption_number;
+  };
+  int row = 0;
+  for (const BoxRow& line :
+       {BoxRow{cboByteType_, "lblByteType", text::kFreeSpaceByte},
+        BoxRow{txtNeededBytes_, "lblNeededBytes", text::kNeededBytes},
+        BoxRow{txtSearchInterval_, "lblSearchInterval", text::kSearchInterval}}) {
+    auto* caption = Numbered(new QLabel(fraOptions_), line.caption_name, line.caption_number);
+    caption->setBuddy(line.box);
+    box_captions_.append(caption);
+    grid->addWidget(caption, row, 0);
+    grid->addWidget(line.box, row++, 1);
+  }
   grid->addWidget(optOffsetBeginning_, 3, 0, 1, 2);
   grid->addWidget(optOffsetFrom_, 4, 0);
   grid->addWidget(txtOffset_, 4, 1);
@@ -271,6 +284,7 @@ void SearchWindow::ApplyState() {
         static_cast<QWidget*>(optOffsetFrom_)}) {
     control->setEnabled(settings);
   }
+  for (QLabel* caption : box_captions_) caption->setEnabled(settings);
   txtOffset_->setEnabled(model_.offset_enabled());
   cmdSearch_->setEnabled(model_.search_enabled());
   mnuSearch_->setEnabled(model_.search_enabled());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 #include <functional>
 
@@ -61,6 +62,7 @@ class SearchWindow : public QMainWindow {
   QListWidget* lstResult_ = nullptr;
   QLabel* lblRom_ = nullptr;
   QLabel* lblNote_ = nullptr;
+  QList<QLabel*> box_captions_;
   QAction* mnuSearch_ = nullptr;
   QAction* mnuFindNext_ = nullptr;
   QAction* mnuCopy_ = nullptr;
