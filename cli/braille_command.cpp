@@ -32,16 +32,12 @@ constexpr std::string_view kHelp =
     "upper-casing), 2 a usage error.\n";
 
 int Encode(const std::vector<std::string>& words, Io& io) {
-  if (words.size() != 1) {
-    return UsageError(io, "braille encode",
-                      words.empty() ? "TEXT is missing" : "takes one TEXT (quote it)", kUsage);
-  }
-  if (!IsValidUtf8(words[0])) {
-    return UsageError(io, "braille encode", "TEXT is not UTF-8", kUsage);
-  }
-  const std::u32string text = UpperCaseText(FromUtf8(words[0]));
-  std::vector<std::uint8_t> buffer(CountBraille(text) + 1, 0);
-  const EncodeResult result = EncodeBraille(text + U"\\X", buffer);
+  const auto text = TextArgument(words, "braille encode", kUsage, io);
+  if (!text) return 2;
+  // The compiler upper-cases a #braille text before it counts and encodes it.
+  const std::u32string upper = UpperCaseText(*text);
+  std::vector<std::uint8_t> buffer(CountBraille(upper) + 1, 0);
+  const EncodeResult result = EncodeBraille(upper + U"\\X", buffer);
   if (!result.ok) {
     return CharacterError(io, "braille encode", result.bad_character, result.bad_position,
                           "braille holds codes up to U+00FF");
@@ -51,10 +47,8 @@ int Encode(const std::vector<std::string>& words, Io& io) {
 }
 
 int Decode(const std::vector<std::string>& words, Io& io) {
-  if (words.empty()) return UsageError(io, "braille decode", "BYTES are missing", kUsage);
-  std::string error;
-  const auto bytes = ParseHexBytes(words, &error);
-  if (!bytes) return UsageError(io, "braille decode", error, kUsage);
+  const auto bytes = BytesArgument(words, "braille decode", kUsage, io);
+  if (!bytes) return 2;
   io.out << ToUtf8(DecodeBraille(*bytes)) << '\n';
   return 0;
 }
@@ -71,10 +65,7 @@ int RunBraille(const std::vector<std::string>& args, Io& io) {
                                        positional.end());
   if (action == "encode") return Encode(words, io);
   if (action == "decode") return Decode(words, io);
-  return UsageError(io, "braille",
-                    action.empty() ? "encode or decode is missing"
-                                   : "unknown action '" + action + "' (encode or decode)",
-                    kUsage);
+  return ActionError(io, "braille", action, "encode or decode", kUsage);
 }
 
 const SubcommandRegistrar kRegistrar({

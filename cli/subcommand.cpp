@@ -187,6 +187,41 @@ std::string FormatHexBytes(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
+std::optional<std::u32string> TextArgument(const std::vector<std::string>& words,
+                                           std::string_view context, std::string_view usage,
+                                           Io& io) {
+  if (words.size() != 1) {
+    UsageError(io, context, words.empty() ? "TEXT is missing" : "takes one TEXT (quote it)", usage);
+    return std::nullopt;
+  }
+  if (!IsValidUtf8(words[0])) {
+    UsageError(io, context, "TEXT is not UTF-8", usage);
+    return std::nullopt;
+  }
+  return FromUtf8(words[0]);
+}
+
+std::optional<std::vector<std::uint8_t>> BytesArgument(const std::vector<std::string>& words,
+                                                       std::string_view context,
+                                                       std::string_view usage, Io& io) {
+  if (words.empty()) {
+    UsageError(io, context, "BYTES are missing", usage);
+    return std::nullopt;
+  }
+  std::string error;
+  auto bytes = ParseHexBytes(words, &error);
+  if (!bytes) UsageError(io, context, error, usage);
+  return bytes;
+}
+
+int ActionError(Io& io, std::string_view context, const std::string& action,
+                std::string_view actions, std::string_view usage) {
+  const std::string message =
+      action.empty() ? std::string(actions) + " is missing"
+                     : "unknown action '" + action + "' (" + std::string(actions) + ")";
+  return UsageError(io, context, message, usage);
+}
+
 int CharacterError(Io& io, std::string_view context, char32_t character, std::size_t index,
                    std::string_view limit_note) {
   io.err << "korvex-cli: " << context << ": the character \""

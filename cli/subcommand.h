@@ -71,6 +71,19 @@ std::optional<std::vector<std::uint8_t>> ParseHexBytes(const std::vector<std::st
 // "FD 01 FF": upper-case pairs separated by single spaces.
 std::string FormatHexBytes(std::span<const std::uint8_t> bytes);
 
+// The one TEXT argument of an encode action as code points, or nullopt after a
+// usage error (missing, several, not UTF-8) was written to io.err.
+std::optional<std::u32string> TextArgument(const std::vector<std::string>& words,
+                                           std::string_view context, std::string_view usage,
+                                           Io& io);
+// The BYTES arguments of a decode action, or nullopt after a usage error.
+std::optional<std::vector<std::uint8_t>> BytesArgument(const std::vector<std::string>& words,
+                                                       std::string_view context,
+                                                       std::string_view usage, Io& io);
+// The usage error of a missing or unknown action ("encode or decode"); returns 2.
+int ActionError(Io& io, std::string_view context, const std::string& action,
+                std::string_view actions, std::string_view usage);
+
 // Reports a character the codec cannot encode, naming it, its code point and its
 // position (from 1) in TEXT; returns 1. limit_note says what the codec holds.
 int CharacterError(Io& io, std::string_view context, char32_t character, std::size_t index,

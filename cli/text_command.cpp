@@ -41,19 +41,14 @@ constexpr std::string_view kHelp =
 
 constexpr OptionSpec kOptions[] = {{"game", true}, {"japanese", false}};
 
-int Encode(const ParsedArgs& parsed, Io& io) {
-  const auto& words = parsed.positional;
+int Encode(const ParsedArgs& parsed, const std::vector<std::string>& words, Io& io) {
   if (parsed.Has("japanese")) {
     return UsageError(io, "text encode", "--japanese applies to decoding only", kUsage);
   }
-  if (words.size() != 2) {
-    return UsageError(io, "text encode",
-                      words.size() < 2 ? "TEXT is missing" : "takes one TEXT (quote it)", kUsage);
-  }
-  if (!IsValidUtf8(words[1])) return UsageError(io, "text encode", "TEXT is not UTF-8", kUsage);
-  const std::u32string text = FromUtf8(words[1]);
-  std::vector<std::uint8_t> buffer(CountText(text) + 1, 0);
-  const EncodeResult result = EncodeText(text + U"\\x", buffer);
+  const auto text = TextArgument(words, "text encode", kUsage, io);
+  if (!text) return 2;
+  std::vector<std::uint8_t> buffer(CountText(*text) + 1, 0);
+  const EncodeResult result = EncodeText(*text + U"\\x", buffer);
   if (!result.ok) {
     return CharacterError(io, "text encode", result.bad_character, result.bad_position,
                           "game text holds codes up to U+0153");
@@ -62,12 +57,10 @@ int Encode(const ParsedArgs& parsed, Io& io) {
   return 0;
 }
 
-int Decode(const ParsedArgs& parsed, Io& io, const std::string& game) {
-  const std::vector<std::string> words(parsed.positional.begin() + 1, parsed.positional.end());
-  if (words.empty()) return UsageError(io, "text decode", "BYTES are missing", kUsage);
-  std::string error;
-  const auto bytes = ParseHexBytes(words, &error);
-  if (!bytes) return UsageError(io, "text decode", error, kUsage);
+int Decode(const ParsedArgs& parsed, const std::vector<std::string>& words, const std::string& game,
+           Io& io) {
+  const auto bytes = BytesArgument(words, "text decode", kUsage, io);
+  if (!bytes) return 2;
   io.out << ToUtf8(DecodeText(*bytes, parsed.Has("japanese"), game)) << '\n';
   return 0;
 }
@@ -89,13 +82,13 @@ int RunText(const std::vector<std::string>& args, Io& io) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
   }
-  const std::string action = parsed->positional.empty() ? "" : parsed->positional[0];
-  if (action == "encode") return Encode(*parsed, io);
-  if (action == "decode") return Decode(*parsed, io, game);
-  return UsageError(io, "text",
-                    action.empty() ? "encode or decode is missing"
-                                   : "unknown action '" + action + "' (encode or decode)",
-                    kUsage);
+  const auto& positional = parsed->positional;
+  const std::string action = positional.empty() ? "" : positional[0];
+  const std::vector<std::string> words(positional.begin() + (positional.empty() ? 0 : 1),
+                                       positional.end());
+  if (action == "encode") return Encode(*parsed, words, io);
+  if (action == "decode") return Decode(*parsed, words, game, io);
+  return ActionError(io, "text", action, "encode or decode", kUsage);
 }
 
 const SubcommandRegistrar kRegistrar({

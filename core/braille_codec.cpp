@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/codec_support.h"
 #include "core/text_codec.h"
 
 namespace korvex {
@@ -40,59 +41,43 @@ const BrailleTables& Tables() {
   return tables;
 }
 
-int HexDigit(char32_t c) {
-  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
-  if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A' + 10);
-  if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a' + 10);
-  return -1;
-}
-
-// Counting and encoding share one walk; an empty buffer with encoding off counts.
+// Counting and encoding share one walk; with encoding off it only counts.
 EncodeResult WalkBraille(std::u32string_view text, std::span<std::uint8_t> buffer, bool encoding) {
   const auto& tables = Tables();
-  EncodeResult result;
-  auto put = [&](std::uint8_t byte) {
-    if (encoding) {
-      if (result.written >= buffer.size()) {
-        result.ok = false;
-        result.buffer_full = true;
-        return;
-      }
-      buffer[result.written] = byte;
-    }
-    ++result.written;
-  };
+  codec_support::ByteSink sink(buffer, encoding);
   const std::size_t n = text.size();
   std::size_t i = 0;
-  while (i < n && result.ok) {
+  while (i < n && sink.Ok()) {
     const char32_t c = text[i];
     if (c == U'\\' && i + 1 < n) {
       const char32_t next = text[i + 1];
       if (next == U'N') {
-        put(0xFE), i += 2;
+        sink.Put(0xFE), i += 2;
         continue;
       }
       if (next == U'X') {
-        if (encoding) put(0xFF);
-        return result;
+        sink.PutEnd();
+        break;
       }
-      if (next == U'H' && i + 3 < n && HexDigit(text[i + 2]) >= 0 && HexDigit(text[i + 3]) >= 0) {
-        put(static_cast<std::uint8_t>(HexDigit(text[i + 2]) << 4 | HexDigit(text[i + 3])));
-        i += 4;
-        continue;
+      if (next == U'H' && i + 3 < n) {
+        const int high = codec_support::HexDigitValue(text[i + 2]);
+        const int low = codec_support::HexDigitValue(text[i + 3]);
+        if (high >= 0 && low >= 0) {
+          sink.Put(static_cast<std::uint8_t>(high << 4 | low)), i += 4;
+          continue;
+        }
       }
-    }
-    if (c > 0xFF && encoding) {
-      result.ok = false;
-      result.bad_position = i;
-      result.bad_character = c;
-      return result;
     }
     // A backslash without a known escape is the space cell; so is any character
     // the table lacks.
-    put(c <= 0xFF ? tables.encode[c] : 0x00), i += 1;
+    if (c > 0xFF) {
+      sink.PutUnencodable(i, c);
+    } else {
+      sink.Put(tables.encode[c]);
+    }
+    i += 1;
   }
-  return result;
+  return sink.Result();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "core/codec_support.h"
 #include "core/text_codec.h"
 
 namespace korvex {
@@ -7,7 +8,7 @@ namespace korvex {
 namespace {
 
 bool IsHexDigit(char32_t c) {
-  return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'F') || (c >= U'a' && c <= U'f');
+  return codec_support::HexDigitValue(c) >= 0;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/codec_support.h"
 #include "core/text_tables.h"
 
 namespace korvex {
@@ -23,13 +24,6 @@ void AppendHexArgument(std::u32string& out, std::uint8_t byte) {
 
 bool TakesArgument(std::uint8_t byte) {
   return byte == 0xF8 || byte == 0xF9 || byte == 0xFC || byte == 0xFD;
-}
-
-int HexValue(char32_t c) {
-  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
-  if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A' + 10);
-  if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a' + 10);
-  return -1;
 }
 
 char32_t AsciiLower(char32_t c) {
@@ -67,74 +61,64 @@ class ColourChoice {
 class TextWalk {
  public:
   TextWalk(std::u32string_view text, std::span<std::uint8_t> buffer, bool encoding)
-      : text_(text), buffer_(buffer), encoding_(encoding), colours_(text) {}
+      : text_(text), sink_(buffer, encoding), colours_(text) {}
 
   EncodeResult Run() {
     const auto& tables = tt::Get();
     const std::size_t n = text_.size();
     std::size_t i = 0;
-    while (i < n && result_.ok) {
+    while (i < n && sink_.Ok() && !ended_) {
       const char32_t c = text_[i];
       if (c == U'[') {
         i += Bracket(i);
       } else if (c == U'\\') {
-        const char32_t next = i + 1 < n ? AsciiLower(text_[i + 1]) : 0;
-        switch (next) {
-          case U'c':
-            Put(0xFC), i += 2;
-            break;
-          case U'l':
-            Put(0xFA), i += 2;
-            break;
-          case U'n':
-            Put(0xFE), i += 2;
-            break;
-          case U'p':
-            Put(0xFB), i += 2;
-            break;
-          case U'v':
-            Put(0xFD), i += 2;
-            break;
-          case U'x':
-            if (encoding_) Put(0xFF);
-            return result_;
-          case U'h':
-            if (i + 3 < n && HexValue(text_[i + 2]) >= 0 && HexValue(text_[i + 3]) >= 0) {
-              Put(static_cast<std::uint8_t>(HexValue(text_[i + 2]) << 4 | HexValue(text_[i + 3])));
-              i += 4;
-              break;
-            }
-            [[fallthrough]];
-          default:
-            // A lone backslash is a space; what follows is read on its own.
-            Put(0x00), i += 1;
-        }
+        i += Escape(i);
       } else if (c >= tt::kEncodableLimit) {
-        if (encoding_) {
-          result_.ok = false;
-          result_.bad_position = i;
-          result_.bad_character = c;
-          return result_;
-        }
-        Put(0x00), i += 1;
+        sink_.PutUnencodable(i, c);
+        i += 1;
       } else {
-        Put(tables.encode[c]), i += 1;
+        sink_.Put(tables.encode[c]);
+        i += 1;
       }
     }
-    return result_;
+    return sink_.Result();
   }
 
  private:
-  void Put(std::uint8_t byte) {
-    if (encoding_) {
-      if (result_.written >= buffer_.size()) {
-        result_.ok = false;
-        result_.buffer_full = true;
-        return;
-      }
-      buffer_[result_.written] = byte;
+  // Handles the backslash at i; returns how many characters it consumed. The end
+  // marker ends the walk.
+  std::size_t Escape(std::size_t i) {
+    const std::size_t n = text_.size();
+    switch (i + 1 < n ? AsciiLower(text_[i + 1]) : 0) {
+      case U'c':
+        return Put(0xFC, 2);
+      case U'l':
+        return Put(0xFA, 2);
+      case U'n':
+        return Put(0xFE, 2);
+      case U'p':
+        return Put(0xFB, 2);
+      case U'v':
+        return Put(0xFD, 2);
+      case U'x':
+        sink_.PutEnd();
+        ended_ = true;
+        return 2;
+      case U'h':
+        if (i + 3 < n) {
+          const int high = codec_support::HexDigitValue(text_[i + 2]);
+          const int low = codec_support::HexDigitValue(text_[i + 3]);
+          if (high >= 0 && low >= 0) return Put(static_cast<std::uint8_t>(high << 4 | low), 4);
+        }
+        break;
     }
-    ++result_.written;
+    // A lone backslash is a space; what follows is read on its own.
+    return Put(0x00, 1);
+  }
+
+  std::size_t Put(std::uint8_t byte, std::size_t consumed) {
+    sink_.Put(byte);
+    return consumed;
   }
 
   // Handles the "[" at i; returns how many characters it consumed.
@@ -146,13 +130,11 @@ class TextWalk {
       if (close < text_.size() && text_[close] == U']') {
         auto code = tables.bracket_codes.find(std::u32string(text_.substr(i + 1, inner)));
         if (code != tables.bracket_codes.end()) {
-          Put(code->second);
-          return inner + 2;
+          return Put(code->second, inner + 2);
         }
       }
     }
-    Put(0x00);
-    return 1;
+    return Put(0x00, 1);
   }
 
   // A bracket name (buffer, text control or colour) at i, matched without regard
@@ -169,12 +151,14 @@ class TextWalk {
     if (close >= text_.size() || text_[close] != U']' || key.empty()) return 0;
     const auto& tables = tt::Get();
     if (auto name = tables.bracket_names.find(key); name != tables.bracket_names.end()) {
-      for (std::uint8_t byte : name->second) Put(byte);
+      for (std::uint8_t byte : name->second) sink_.Put(byte);
       return close - i + 1;
     }
     if (const auto* codes = colours_.Codes()) {
       if (auto colour = codes->find(key); colour != codes->end()) {
-        Put(0xFC), Put(0x01), Put(colour->second);
+        for (std::uint8_t byte : {std::uint8_t{0xFC}, std::uint8_t{0x01}, colour->second}) {
+          sink_.Put(byte);
+        }
         return close - i + 1;
       }
     }
@@ -182,10 +166,9 @@ class TextWalk {
   }
 
   std::u32string_view text_;
-  std::span<std::uint8_t> buffer_;
-  bool encoding_;
+  codec_support::ByteSink sink_;
   ColourChoice colours_;
-  EncodeResult result_;
+  bool ended_ = false;
 };
 
 }  // namespace
