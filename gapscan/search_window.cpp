@@ -123,6 +123,17 @@ SearchWindow::SearchWindow(Language language, QWidget* parent)
   layout->addLayout(upper);
   layout->addLayout(lower);
 
+  // Enter in a box searches; Tab walks the settings first, then the buttons and the results.
+  for (QLineEdit* box : {txtNeededBytes_, txtSearchInterval_, txtOffset_}) {
+    connect(box, &QLineEdit::returnPressed, this, &SearchWindow::Search);
+  }
+  QWidget* tab_order[] = {cboByteType_,   txtNeededBytes_, txtSearchInterval_, optOffsetBeginning_,
+                          optOffsetFrom_, txtOffset_,      cmdSearch_,         cmdFindNext_,
+                          cmdCopy_,       lstResult_};
+  for (std::size_t i = 1; i < std::size(tab_order); ++i) {
+    setTabOrder(tab_order[i - 1], tab_order[i]);
+  }
+
   BuildMenus();
   ApplyCaptions();
   ApplyState();

@@ -190,7 +190,7 @@ class SearchWindowTest : public QObject {
     auto* needed = Find<QLineEdit>("txtNeededBytes");
     needed->selectAll();
     QTest::keyClicks(needed, "8");
-    Find<QPushButton>("cmdSearch")->click();
+    QTest::keyClick(needed, Qt::Key_Return);
     QCOMPARE(Results(), QStringList{"100"});
 
     filler->lineEdit()->selectAll();
