@@ -20,7 +20,7 @@ build: configure
 
 run: build
 	@if [ -x $(BUILD_DIR)/bin/korvex ]; then \
-	  exec $(BUILD_DIR)/bin/korvex; \
+	  exec $(BUILD_DIR)/bin/korvex $(CURDIR)/resources/example.ivc; \
 	else \
 	  $(BUILD_DIR)/bin/korvex-cli --help; \
 	fi

@@ -1,0 +1,118 @@
+#include "editor/code_edit.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
+
+namespace korvex {
+
+namespace {
+bool IsNavigationKey(int key) {
+  switch (key) {
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsHistoryKey(const QKeyEvent* event) {
+  return event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
+         (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier);
+}
+
+bool CarriesFiles(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return false;
+  const QList<QUrl> urls = data->urls();
+  return !urls.isEmpty() && urls.front().isLocalFile();
+}
+}  // namespace
+
+CodeEdit::CodeEdit(QWidget* parent) : QPlainTextEdit(parent) {
+  setObjectName(QStringLiteral("txtCode"));
+  setLineWrapMode(QPlainTextEdit::NoWrap);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setUndoRedoEnabled(false);  // the document keeps its own history
+  setAcceptDrops(true);
+  viewport()->setMouseTracking(true);
+  // The selection stays visible while the box has no focus.
+  QPalette p = palette();
+  p.setColor(QPalette::Inactive, QPalette::Highlight,
+             p.color(QPalette::Active, QPalette::Highlight));
+  p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+             p.color(QPalette::Active, QPalette::HighlightedText));
+  setPalette(p);
+}
+
+bool CodeEdit::event(QEvent* event) {
+  // Undo and Redo belong to the document's history, not to the text box: let
+  // the menu's shortcuts have these keys.
+  if (event->type() == QEvent::ShortcutOverride && IsHistoryKey(static_cast<QKeyEvent*>(event))) {
+    event->ignore();
+    return true;
+  }
+  return QPlainTextEdit::event(event);
+}
+
+void CodeEdit::keyPressEvent(QKeyEvent* event) {
+  if (IsHistoryKey(event)) {
+    event->ignore();
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+  emit Activity();
+}
+
+void CodeEdit::keyReleaseEvent(QKeyEvent* event) {
+  QPlainTextEdit::keyReleaseEvent(event);
+  emit Activity();
+  if (!event->isAutoRepeat() && IsNavigationKey(event->key())) emit CaretPlaced();
+}
+
+void CodeEdit::mousePressEvent(QMouseEvent* event) {
+  QPlainTextEdit::mousePressEvent(event);
+  emit Activity();
+}
+
+void CodeEdit::mouseReleaseEvent(QMouseEvent* event) {
+  QPlainTextEdit::mouseReleaseEvent(event);
+  emit CaretPlaced();
+}
+
+void CodeEdit::mouseMoveEvent(QMouseEvent* event) {
+  QPlainTextEdit::mouseMoveEvent(event);
+  emit MouseMovedOver();
+}
+
+void CodeEdit::dragEnterEvent(QDragEnterEvent* event) {
+  if (CarriesFiles(event->mimeData())) {
+    event->acceptProposedAction();
+    return;
+  }
+  QPlainTextEdit::dragEnterEvent(event);
+}
+
+void CodeEdit::dragMoveEvent(QDragMoveEvent* event) {
+  if (CarriesFiles(event->mimeData())) {
+    event->acceptProposedAction();
+    return;
+  }
+  QPlainTextEdit::dragMoveEvent(event);
+}
+
+void CodeEdit::dropEvent(QDropEvent* event) {
+  if (CarriesFiles(event->mimeData())) {
+    event->acceptProposedAction();
+    emit FileDropped(event->mimeData()->urls().front().toLocalFile());
+    return;
+  }
+  QPlainTextEdit::dropEvent(event);
+}
+
+}  // namespace korvex

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+// txtCode: the plain text box of a script document. It reports what the
+// document's history and status need: caret placements by mouse or navigation
+// keys, key and mouse activity, and files dropped onto it.
+namespace korvex {
+
+class CodeEdit : public QPlainTextEdit {
+  Q_OBJECT
+ public:
+  explicit CodeEdit(QWidget* parent = nullptr);
+
+ signals:
+  // The mouse button was released or a navigation key (End, Home, arrows) let go.
+  void CaretPlaced();
+  // Any key pressed or released, any click: the caret status is shown again.
+  void Activity();
+  void MouseMovedOver();
+  void FileDropped(const QString& path);
+
+ protected:
+  bool event(QEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+};
+
+}  // namespace korvex

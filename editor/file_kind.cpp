@@ -1,0 +1,33 @@
+#include "editor/file_kind.h"
+
+namespace korvex {
+
+namespace {
+qsizetype LastSeparator(const QString& path) {
+  return std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+}
+}  // namespace
+
+QString FileKind(const QString& path) {
+  const qsizetype dot = path.lastIndexOf(u'.');
+  if (dot < 0 || LastSeparator(path) > dot) return {};
+  return path.mid(dot + 1).toLower();
+}
+
+bool IsScriptKind(const QString& kind) {
+  return kind == u"ivc" || kind == u"ivh" || kind == u"ivt";
+}
+
+bool IsRomKind(const QString& kind) {
+  return kind == u"gba";
+}
+
+QString FileNameOf(const QString& path) {
+  return path.mid(LastSeparator(path) + 1);
+}
+
+QString FolderOf(const QString& path) {
+  return path.left(LastSeparator(path) + 1);
+}
+
+}  // namespace korvex

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// How the editor tells files apart: by the extension after the last "." of a
+// path, lower-cased, provided no path separator follows that ".".
+namespace korvex {
+
+QString FileKind(const QString& path);
+bool IsScriptKind(const QString& kind);  // "ivc", "ivh", "ivt"
+bool IsRomKind(const QString& kind);     // "gba"
+// The part of a path after its last separator.
+QString FileNameOf(const QString& path);
+// The folder part of a path including its final separator ("" without one).
+QString FolderOf(const QString& path);
+
+}  // namespace korvex

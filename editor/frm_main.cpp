@@ -1,0 +1,633 @@
+#include "editor/frm_main.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "editor/code_edit.h"
+#include "editor/command_line.h"
+#include "editor/file_kind.h"
+#include "editor/frm_ask.h"
+#include "editor/frm_ivrel_ide.h"
+#include "editor/message_box.h"
+#include "editor/status_panels.h"
+#include "editor/string_table.h"
+#include "editor/tab_strip.h"
+#include "editor/ui_texts.h"
+
+namespace korvex {
+
+namespace {
+
+constexpr char kTitle[] = "Korvex - Ortavin Script Editor";
+constexpr char kLegalLine[] = "Copyright (C) The Korvex developers";
+
+QString EscapeMnemonic(const QString& text) {
+  return RecentFiles::MenuCaption(text);
+}
+
+// A stored colour: 0x00BBGGRR, or 0x80000000 plus a system colour index.
+QColor StoredColor(qint32 value, const QColor& window, const QColor& window_text) {
+  const quint32 v = static_cast<quint32>(value);
+  if (v & 0x80000000u) return (v & 0xFFu) == 8 ? window_text : window;
+  return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+}  // namespace
+
+int TabLimitForWidth(int width) {
+  const int limit = static_cast<int>(std::lround(width / (kDesignWidth / 10.0)));
+  return std::clamp(limit, 10, 20);
+}
+
+int WrappedTab(int current, int count, bool forward) {
+  if (count <= 1) return current;
+  return forward ? (current + 1) % count : (current + count - 1) % count;
+}
+
+FrmMain::FrmMain(const QString& settings_path, QWidget* parent)
+    : QMainWindow(parent), settings_file_(settings_path), recent_(settings_file_) {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QString::fromLatin1(kTitle));
+  setWindowIcon(QIcon(QStringLiteral(":/icons/korvex.svg")));
+  setMinimumSize(kDesignWidth, kDesignHeight);
+  resize(kDesignWidth, kDesignHeight);
+  setAcceptDrops(false);
+
+  menus_.Build(menuBar(), MainMenuRows());
+
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  tab_strip_ = new TabStrip(central);
+  documents_ = new QStackedWidget(central);
+  documents_->setObjectName(QStringLiteral("docArea"));
+  txt_command_line_ = new QLineEdit(central);
+  txt_command_line_->setObjectName(QStringLiteral("txtCommandLine"));
+  txt_command_line_->hide();
+  layout->addWidget(tab_strip_);
+  layout->addWidget(documents_, 1);
+  setCentralWidget(central);
+
+  status_ = new StatusPanels(this);
+  setStatusBar(status_);
+  status_->SetLegalLine(QString::fromLatin1(kLegalLine));
+
+  connect(tab_strip_->Tabs(), &QTabBar::currentChanged, this, &FrmMain::OnTabSelected);
+  connect(tab_strip_, &TabStrip::CloseRequested, this, &FrmMain::CloseActiveTab);
+  connect(txt_command_line_, &QLineEdit::textChanged, this, &FrmMain::OnCommandLineChanged);
+
+  connect(Action("mnuNewTab"), &QAction::triggered, this, &FrmMain::NewTab);
+  connect(Action("mnuOpen"), &QAction::triggered, this, &FrmMain::Open);
+  connect(Action("mnuSave"), &QAction::triggered, this, [this] { SaveActive(true); });
+  connect(Action("mnuSaveAs"), &QAction::triggered, this, [this] { SaveActive(false); });
+  connect(Action("mnuClose"), &QAction::triggered, this, &FrmMain::CloseActiveTab);
+  connect(Action("mnuExit"), &QAction::triggered, this, &FrmMain::Exit);
+  for (int k = 1; k <= RecentFiles::kMaxEntries; ++k) {
+    connect(Action(QStringLiteral("mnuRecent%1").arg(k)), &QAction::triggered, this,
+            [this, k] { OpenRecent(k); });
+  }
+  connect(Action("mnuRecentClear"), &QAction::triggered, this, [this] {
+    recent_.Clear();
+    RefreshRecentFiles();
+  });
+  connect(Action("mnuUndo"), &QAction::triggered, this, [this] { ActiveDocument()->Undo(); });
+  connect(Action("mnuRedo"), &QAction::triggered, this, [this] { ActiveDocument()->Redo(); });
+  connect(Action("mnuCut"), &QAction::triggered, this,
+          [this] { ActiveDocument()->txtCode()->cut(); });
+  connect(Action("mnuCopy"), &QAction::triggered, this,
+          [this] { ActiveDocument()->txtCode()->copy(); });
+  connect(Action("mnuPaste"), &QAction::triggered, this,
+          [this] { ActiveDocument()->txtCode()->paste(); });
+  connect(Action("mnuDelete"), &QAction::triggered, this,
+          [this] { ActiveDocument()->txtCode()->textCursor().removeSelectedText(); });
+  connect(Action("mnuSelectAll"), &QAction::triggered, this, [this] {
+    ActiveDocument()->txtCode()->selectAll();
+    ActiveDocument()->txtCode()->ensureCursorVisible();
+  });
+  connect(Action("mnuAlwaysOnTop"), &QAction::toggled, this, [this](bool on) {
+    settings_.always_on_top = on;
+    ApplyOptions();
+  });
+  connect(Action("mnuRememberSize"), &QAction::toggled, this,
+          [this](bool on) { settings_.remember_size = on; });
+  connect(Action("mnuDiscardChanges"), &QAction::toggled, this,
+          [this](bool on) { settings_.discard_changes = on; });
+  connect(Action("mnuShowRecentFiles"), &QAction::toggled, this, [this](bool on) {
+    settings_.show_recent_files = on;
+    ApplyOptions();
+  });
+  connect(Action("mnuStatusBar"), &QAction::toggled, this, [this](bool on) {
+    settings_.status_bar = on;
+    ApplyOptions();
+  });
+  connect(Menu("mnuFile"), &QMenu::aboutToShow, this, &FrmMain::RefreshMenus);
+  connect(Menu("mnuEdit"), &QMenu::aboutToShow, this, &FrmMain::RefreshEditMenu);
+}
+
+FrmMain::~FrmMain() {
+  qApp->removeEventFilter(this);
+}
+
+// --- Start-up -------------------------------------------------------------------
+
+void FrmMain::Start(const QString& command_line) {
+  settings_ = ReadSettings(settings_file_);
+  RestoreWindowSize();
+  status_->ShowWelcome();
+  LoadNewDoc(true, {}, true);
+  if (command_line.isEmpty()) ActiveDocument()->NewTabTemplate();
+  just_loaded_ = true;
+  ProcessCommandLine(command_line);
+  just_loaded_ = false;
+  status_->RefreshLockKeys();
+  // The keyboard watch: tab switching and the lock-key panels.
+  qApp->installEventFilter(this);
+}
+
+void FrmMain::RestoreWindowSize() {
+  if (!settings_.remember_size) return;
+  if (settings_.window_state == 2) {
+    setWindowState(windowState() | Qt::WindowMaximized);
+    return;
+  }
+  const QSize size(static_cast<int>(std::lround(settings_.window_width / kTwipsPerPixel)),
+                   static_cast<int>(std::lround(settings_.window_height / kTwipsPerPixel)));
+  resize(size.expandedTo(minimumSize()));
+  if (const QScreen* screen = this->screen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+void FrmMain::ApplyOptions() {
+  const auto set_checked = [this](const char* name, bool on) {
+    QAction* a = Action(QString::fromLatin1(name));
+    const QSignalBlocker block(a);
+    a->setChecked(on);
+  };
+  set_checked("mnuAlwaysOnTop", settings_.always_on_top);
+  set_checked("mnuRememberSize", settings_.remember_size);
+  set_checked("mnuDiscardChanges", settings_.discard_changes);
+  set_checked("mnuShowRecentFiles", settings_.show_recent_files);
+  set_checked("mnuStatusBar", settings_.status_bar);
+  if (settings_.always_on_top != bool(windowFlags() & Qt::WindowStaysOnTopHint)) {
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, settings_.always_on_top);
+    if (visible) show();
+  }
+  Menu("mnuRecent")->menuAction()->setVisible(settings_.show_recent_files);
+  Action("-mnuRecentSeparator")->setVisible(settings_.show_recent_files);
+  status_->setVisible(settings_.status_bar);
+}
+
+// --- Documents ------------------------------------------------------------------
+
+FrmIvrelIDE* FrmMain::ActiveDocument() const {
+  const int index = tab_strip_->Tabs()->currentIndex();
+  return docs_.value(index < 0 ? 0 : index);
+}
+
+FrmIvrelIDE* FrmMain::CreateDocument(const QString& caption) {
+  auto* doc = new FrmIvrelIDE(documents_);
+  doc->SetCaption(caption);
+  docs_.append(doc);
+  documents_->addWidget(doc);
+  const auto if_active = [this, doc](auto&& f) {
+    return [this, doc, f](auto... args) {
+      if (doc == ActiveDocument()) f(args...);
+    };
+  };
+  connect(doc, &FrmIvrelIDE::StatusMessage, status_, &StatusPanels::ShowMessage);
+  connect(doc, &FrmIvrelIDE::CaretStatus, this,
+          if_active([this](const QString& text) { status_->SetCaretStatus(text); }));
+  connect(doc, &FrmIvrelIDE::DirtyMarker, this,
+          if_active([this](bool on) { status_->SetDirty(on); }));
+  connect(doc, &FrmIvrelIDE::StateChanged, this, if_active([this] { RefreshMenus(); }));
+  connect(doc, &FrmIvrelIDE::CaptionChanged, this, [this, doc] { UpdateTabText(doc); });
+  connect(doc, &FrmIvrelIDE::FileLoaded, this, [this](const QString& path) {
+    RefreshRecentFiles();
+    recent_.NoteLoaded(path);
+    RefreshRecentFiles();
+  });
+  connect(doc, &FrmIvrelIDE::SaveAsChosen, this,
+          [this](const QString& old_path, const QString& new_path) {
+            recent_.Rename(old_path, new_path);
+            RefreshRecentFiles();
+          });
+  connect(doc, &FrmIvrelIDE::CommandLineCleared, txt_command_line_, &QLineEdit::clear);
+  return doc;
+}
+
+void FrmMain::UpdateTabText(FrmIvrelIDE* doc) {
+  const int index = static_cast<int>(docs_.indexOf(doc));
+  if (index >= 0 && index < tab_strip_->Tabs()->count()) {
+    tab_strip_->Tabs()->setTabText(index, EscapeMnemonic(doc->Caption()));
+  }
+}
+
+void FrmMain::AddTab(FrmIvrelIDE* doc) {
+  QTabBar* tabs = tab_strip_->Tabs();
+  const int index = tabs->addTab(EscapeMnemonic(doc->Caption()));
+  tabs->setCurrentIndex(index);
+  OnTabSelected(index);
+  tab_strip_->Refresh();
+}
+
+bool FrmMain::LoadNewDoc(bool first_time, const QString& path, bool is_text) {
+  const int count = tab_strip_->Tabs()->count();
+  if (count >= tab_limit_ && (path.isEmpty() || !ActiveDocument()->IsEmpty())) return false;
+  if (!path.isEmpty()) {
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir()) return true;
+    if (info.size() == 0) {
+      ShowMessage(this, Txt(txt::kFileEmpty, QStringLiteral("The specified file is empty.")),
+                  MsgIcon::kWarning);
+      return true;
+    }
+    const QString name = FileNameOf(path);
+    if (is_text) {
+      for (int i = 0; i < docs_.size(); ++i) {
+        if (docs_[i]->Caption() != name) continue;
+        SelectTab(i);
+        if (QFileInfo(docs_[i]->LoadedFile()) == info) return true;
+        break;
+      }
+    }
+    FrmIvrelIDE* doc = ActiveDocument();
+    if (!doc->IsEmpty()) {
+      doc = CreateDocument(is_text ? name
+                                   : Txt(txt::kScriptCaption, QStringLiteral("Script ")) +
+                                         QString::number(++untitled_));
+      if (is_text) doc->txtOffset()->clear();
+      format_pending_ = true;
+      AddTab(doc);
+    } else if (is_text) {
+      doc->SetCaption(name);
+    }
+    if (is_text) {
+      doc->SetSlotPath(FrmIvrelIDE::kScriptSlot, path);
+      doc->SetFileIndex(FrmIvrelIDE::kScriptSlot);
+      doc->LoadFile();
+    } else {
+      doc->SetSlotPath(FrmIvrelIDE::kRomSlot, path);
+      doc->SetFileIndex(FrmIvrelIDE::kRomSlot);
+      QFile rom(path);
+      if (!(rom.permissions() & QFileDevice::WriteOwner))
+        rom.setPermissions(rom.permissions() | QFileDevice::WriteOwner);
+    }
+  } else {
+    format_pending_ = true;
+    ++untitled_;
+    const QString caption =
+        Txt(txt::kScriptCaption, QStringLiteral("Script ")) + QString::number(untitled_);
+    FrmIvrelIDE* doc = CreateDocument(caption);
+    if (first_time) {
+      ApplyOptions();
+      RefreshRecentFiles();
+      AddTab(doc);
+    } else {
+      doc->NewTabTemplate();
+      AddTab(doc);
+      if (!txt_command_line_->text().isEmpty()) {
+        const QSignalBlocker block(txt_command_line_);
+        txt_command_line_->clear();
+      }
+    }
+  }
+  tab_strip_->Refresh();
+  RefreshMenus();
+  return true;
+}
+
+void FrmMain::SelectTab(int index) {
+  if (index >= 0 && index < tab_strip_->Tabs()->count()) tab_strip_->Tabs()->setCurrentIndex(index);
+}
+
+void FrmMain::OnTabSelected(int index) {
+  FrmIvrelIDE* doc = docs_.value(index);
+  if (!doc) return;
+  documents_->setCurrentWidget(doc);
+  if (format_pending_) {
+    ApplyFormat(doc);
+    format_pending_ = false;
+  }
+  doc->txtCode()->setFocus();
+  ActivateDocument(doc);
+}
+
+void FrmMain::ActivateDocument(FrmIvrelIDE* doc) {
+  status_->SetCaretStatus(doc->GetCount());
+  status_->SetDirty(doc->IsDirty());
+  RefreshMenus();
+}
+
+void FrmMain::ApplyFormat(FrmIvrelIDE* doc) {
+  const QPalette p = QApplication::palette();
+  QColor background = p.color(QPalette::Base);
+  QColor foreground = p.color(QPalette::Text);
+  if (settings_.background_color != 0 || settings_.foreground_color != 0) {
+    background = StoredColor(settings_.background_color, background, foreground);
+    foreground = StoredColor(settings_.foreground_color, background, p.color(QPalette::Text));
+  }
+  QFont font(QStringLiteral("Courier New"), 9);
+  if (!settings_.font_name.isEmpty() && settings_.font_size > 0) {
+    font = QFont(settings_.font_name);
+    font.setPointSizeF(settings_.font_size);
+    font.setBold(settings_.font_bold);
+    font.setItalic(settings_.font_italic);
+  }
+  font.setStyleHint(QFont::Monospace);
+  doc->ApplyFormat(background, foreground, font);
+}
+
+void FrmMain::RemoveDocument(int index) {
+  FrmIvrelIDE* doc = docs_.takeAt(index);
+  documents_->removeWidget(doc);
+  {
+    const QSignalBlocker block(tab_strip_->Tabs());
+    tab_strip_->Tabs()->removeTab(index);
+  }
+  doc->deleteLater();
+  if (!docs_.isEmpty()) OnTabSelected(tab_strip_->Tabs()->currentIndex());
+  tab_strip_->Refresh();
+}
+
+bool FrmMain::CloseActiveTab() {
+  FrmIvrelIDE* doc = ActiveDocument();
+  if (doc->IsDirty() && !settings_.discard_changes) {
+    const MsgAnswer answer = ShowMessage(
+        this,
+        Txt(txt::kSaveChanges, QStringLiteral("Do you want to save the changes made to the file?")),
+        MsgIcon::kWarning, MsgButtons::kYesNoCancel);
+    if (answer == MsgAnswer::kCancel) return false;
+    if (answer == MsgAnswer::kYes) {
+      bool same_file = false;
+      if (!doc->Save(same_file)) return false;
+      doc->SetDirty(false);
+    }
+  }
+  RemoveDocument(tab_strip_->Tabs()->currentIndex());
+  if (!txt_command_line_->text().isEmpty()) {
+    const QSignalBlocker block(txt_command_line_);
+    txt_command_line_->clear();
+  }
+  if (docs_.isEmpty()) LoadNewDoc(false, {}, true);
+  return true;
+}
+
+void FrmMain::NewTab() {
+  if (tab_strip_->Tabs()->count() < tab_limit_) LoadNewDoc(false, {}, true);
+}
+
+void FrmMain::Open() {
+  QFileDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("dlgOpen"));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  const QStringList filters = {
+      Txt(txt::kAllSupportedFiles,
+          QStringLiteral("All Supported Files (*.ivc; *.ivh; *.ivt; *.gba)")),
+      Txt(txt::kScriptFiles, QStringLiteral("Script Files (*.ivc; *.ivh; *.ivt)")),
+      Txt(txt::kRomFiles, QStringLiteral("GameBoy Advance ROMs (*.gba)"))};
+  dialog.setNameFilters(filters);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = dialog.selectedFiles().front();
+  const int type = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+  if (type == 1) {
+    LoadNewDoc(false, path, true);
+  } else if (type == 2) {
+    LoadNewDoc(false, path, false);
+  } else {
+    const QString kind = FileKind(path);
+    if (IsScriptKind(kind)) LoadNewDoc(false, path, true);
+    if (IsRomKind(kind)) LoadNewDoc(false, path, false);
+  }
+}
+
+void FrmMain::SaveActive(bool same_file) {
+  FrmIvrelIDE* doc = ActiveDocument();
+  if (doc->Save(same_file)) doc->SetDirty(false);
+}
+
+// --- Menus ----------------------------------------------------------------------
+
+void FrmMain::RefreshMenus() {
+  FrmIvrelIDE* doc = ActiveDocument();
+  Action("mnuNewTab")->setEnabled(tab_strip_->Tabs()->count() < tab_limit_);
+  if (!doc) return;
+  Action("mnuSave")->setEnabled(doc->SaveEnabled());
+  Action("mnuSaveAs")->setEnabled(doc->SaveAsEnabled());
+  Action("mnuUndo")->setEnabled(doc->CanUndo());
+  Action("mnuRedo")->setEnabled(doc->CanRedo());
+}
+
+void FrmMain::RefreshEditMenu() {
+  RefreshMenus();
+  const CodeEdit* code = ActiveDocument()->txtCode();
+  const bool has_text = !ActiveDocument()->IsEmpty();
+  const QTextCursor cursor = code->textCursor();
+  const bool selected = cursor.hasSelection();
+  Action("mnuCut")->setEnabled(has_text && selected && !code->isReadOnly());
+  Action("mnuCopy")->setEnabled(has_text && selected);
+  Action("mnuDelete")->setEnabled(has_text && selected && !code->isReadOnly());
+  Action("mnuPaste")
+      ->setEnabled(!QApplication::clipboard()->text().isEmpty() && !code->isReadOnly());
+  const bool all = cursor.selectionStart() == 0 &&
+                   cursor.selectionEnd() == code->document()->characterCount() - 1;
+  Action("mnuSelectAll")->setEnabled(!(has_text && all));
+}
+
+void FrmMain::RefreshRecentFiles() {
+  const QList<RecentEntry> entries = recent_.Entries();
+  for (int k = 1; k <= RecentFiles::kMaxEntries; ++k) {
+    QAction* item = Action(QStringLiteral("mnuRecent%1").arg(k));
+    const bool used = k <= entries.size();
+    item->setText(used ? RecentFiles::MenuCaption(entries[k - 1].name) : QString());
+    item->setVisible(used);
+  }
+  Menu("mnuRecent")->setEnabled(!entries.isEmpty());
+}
+
+void FrmMain::OpenRecent(int number) {
+  const QList<RecentEntry> entries = recent_.Entries();
+  const QString path = number <= entries.size() ? entries[number - 1].Path() : QString();
+  if (!path.isEmpty() && QFileInfo::exists(path)) {
+    LoadNewDoc(false, path, true);
+  } else {
+    ShowMessage(this, Txt(txt::kCannotOpen, QStringLiteral("Cannot open the specified file.")),
+                MsgIcon::kError);
+  }
+}
+
+// --- Command line -----------------------------------------------------------------
+
+void FrmMain::ProcessCommandLine(const QString& text) {
+  txt_command_line_->setText(text);
+}
+
+void FrmMain::OnCommandLineChanged() {
+  if (processing_command_line_) return;
+  processing_command_line_ = true;
+  const std::optional<QString> normalized =
+      NormalizeCommandLine(txt_command_line_->text(), QDir::currentPath());
+  if (normalized) {
+    txt_command_line_->setText(*normalized);
+    const CommandLineTarget target = ParseCommandLine(*normalized);
+    FrmIvrelIDE* doc = ActiveDocument();
+    if (target.kind == CommandLineTarget::Kind::kRom && QFileInfo::exists(target.path)) {
+      doc->SetFileIndex(FrmIvrelIDE::kRomSlot);
+      bool opened = true;
+      if (just_loaded_) {
+        doc->SetSlotPath(FrmIvrelIDE::kRomSlot, target.path);
+      } else {
+        opened = LoadNewDoc(false, target.path, false);
+      }
+      // Decompiling at the offset joins once the decompiler is wired in.
+      if (opened && !target.offset.isEmpty())
+        ActiveDocument()->txtOffset()->setText(target.offset.toUpper());
+    } else if (target.kind == CommandLineTarget::Kind::kScript && QFileInfo::exists(target.path)) {
+      if (just_loaded_) {
+        doc->SetFileIndex(FrmIvrelIDE::kScriptSlot);
+        doc->SetSlotPath(FrmIvrelIDE::kScriptSlot, target.path);
+        doc->SetCaption(FileNameOf(target.path));
+        doc->LoadFile();
+      } else {
+        LoadNewDoc(false, target.path, true);
+      }
+    }
+  }
+  processing_command_line_ = false;
+}
+
+void FrmMain::BringToFront() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+}
+
+// --- Keyboard watch and resizing -----------------------------------------------------
+
+bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
+    return QMainWindow::eventFilter(watched, event);
+  }
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != this) return QMainWindow::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (event->type() == QEvent::KeyRelease) {
+    if (key->key() == Qt::Key_CapsLock || key->key() == Qt::Key_NumLock ||
+        key->key() == Qt::Key_ScrollLock) {
+      status_->RefreshLockKeys();
+    }
+    return QMainWindow::eventFilter(watched, event);
+  }
+  const bool ctrl = key->modifiers() & Qt::ControlModifier;
+  const bool shift = key->modifiers() & Qt::ShiftModifier;
+  const int k = key->key();
+  if (ctrl && (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_F6)) {
+    const bool forward = k != Qt::Key_Backtab && !shift;
+    SelectTab(WrappedTab(tab_strip_->Tabs()->currentIndex(), tab_strip_->Tabs()->count(), forward));
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void FrmMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (isMinimized()) return;
+  tab_limit_ = TabLimitForWidth(width());
+  Action("mnuNewTab")->setEnabled(tab_strip_->Tabs()->count() < tab_limit_);
+}
+
+// --- Exit -----------------------------------------------------------------------------
+
+bool FrmMain::SaveForExit(FrmIvrelIDE* doc) {
+  bool same_file = false;
+  if (!doc->Save(same_file)) return false;
+  doc->SetDirty(false);
+  return true;
+}
+
+bool FrmMain::RunExitQuestions() {
+  const auto dirty_count =
+      std::count_if(docs_.begin(), docs_.end(), [](auto* d) { return d->IsDirty(); });
+  if (dirty_count == 0 || settings_.discard_changes) return true;
+  if (isMinimized()) BringToFront();
+  answer_ = FrmAsk::kUnanswered;
+  bool yes_to_all = false;
+  if (docs_.size() >= 2) {
+    if (dirty_count == 1) {
+      for (int i = 0; i < docs_.size(); ++i) {
+        if (docs_[i]->IsDirty()) SelectTab(i);
+      }
+    } else {
+      while (docs_.size() > 1) {
+        SelectTab(1);
+        FrmIvrelIDE* doc = docs_[1];
+        if (doc->IsDirty()) {
+          if (!yes_to_all) {
+            FrmAsk ask(this);
+            answer_ = ask.Ask();
+            if (answer_ == FrmAsk::kCancel) return false;
+            if (answer_ == FrmAsk::kNoToAll) return true;
+            yes_to_all = answer_ == FrmAsk::kYesToAll;
+          }
+          if ((yes_to_all || answer_ == FrmAsk::kYes) && !SaveForExit(doc)) return false;
+        }
+        RemoveDocument(1);
+      }
+    }
+  }
+  FrmIvrelIDE* active = ActiveDocument();
+  if (!active->IsDirty()) return true;
+  if (!yes_to_all) {
+    const MsgAnswer answer = ShowMessage(
+        this,
+        Txt(txt::kSaveChanges, QStringLiteral("Do you want to save the changes made to the file?")),
+        MsgIcon::kWarning, MsgButtons::kYesNoCancel);
+    answer_ = answer == MsgAnswer::kYes  ? FrmAsk::kYes
+              : answer == MsgAnswer::kNo ? FrmAsk::kNo
+                                         : FrmAsk::kCancel;
+    if (answer_ == FrmAsk::kCancel) return false;
+    if (answer_ == FrmAsk::kNo) return true;
+  }
+  return SaveForExit(active);
+}
+
+void FrmMain::WriteSettingsAtExit() {
+  settings_.window_state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+  if (!isMinimized()) {
+    settings_.window_width = width() * kTwipsPerPixel;
+    settings_.window_height = height() * kTwipsPerPixel;
+  }
+  WriteExitSettings(settings_file_, settings_, isMinimized());
+}
+
+void FrmMain::closeEvent(QCloseEvent* event) {
+  if (!exit_confirmed_ && !RunExitQuestions()) {
+    event->ignore();
+    return;
+  }
+  exit_confirmed_ = true;
+  hide();
+  qApp->removeEventFilter(this);
+  WriteSettingsAtExit();
+  event->accept();
+}
+
+}  // namespace korvex

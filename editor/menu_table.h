@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <span>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+// The main window's menus as a table: each row an item with its object name,
+// the menu it belongs to, its text number, English caption, shortcut and
+// initial state. Commands join by adding rows.
+namespace korvex {
+
+struct MenuRow {
+  enum Flags : unsigned {
+    kNone = 0,
+    kCheckable = 1,
+    kChecked = 2,
+    kDisabled = 4,
+    kSubmenu = 8,
+    kHidden = 16
+  };
+  const char* name;      // "mnuNewTab"; a name starting with "-" is a separator
+  const char* parent;    // the menu's name; nullptr for the menu bar
+  int number;            // text number, 0 for none
+  const char* caption;   // built-in English caption
+  const char* shortcut;  // "" for none
+  unsigned flags;
+};
+
+std::span<const MenuRow> MainMenuRows();
+
+// The menus and actions built from rows, found by name.
+class MenuSet {
+ public:
+  void Build(QMenuBar* bar, std::span<const MenuRow> rows);
+  QAction* Action(const QString& name) const { return actions_.value(name); }
+  QMenu* Menu(const QString& name) const { return menus_.value(name); }
+
+ private:
+  QHash<QString, QAction*> actions_;  // separators and submenus too
+  QHash<QString, QMenu*> menus_;
+};
+
+}  // namespace korvex

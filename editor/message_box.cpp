@@ -1,0 +1,54 @@
+#include "editor/message_box.h"
+
+#include <QMessageBox>
+
+namespace korvex {
+
+MsgAnswer ShowMessage(QWidget* parent, const QString& text, MsgIcon icon, MsgButtons buttons) {
+  QMessageBox box(parent);
+  box.setWindowTitle(QString::fromLatin1(kProgramTitle));
+  switch (icon) {
+    case MsgIcon::kError:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case MsgIcon::kWarning:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case MsgIcon::kQuestion:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case MsgIcon::kInformation:
+      box.setIcon(QMessageBox::Information);
+      break;
+  }
+  const qsizetype brk = text.indexOf(u'\n');
+  if (brk >= 0) {
+    box.setText(text.left(brk).remove(u'\r'));
+    box.setInformativeText(text.mid(brk + 1));
+  } else {
+    box.setText(text);
+  }
+  switch (buttons) {
+    case MsgButtons::kOk:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
+    case MsgButtons::kYesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      break;
+    case MsgButtons::kYesNoCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      break;
+  }
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return MsgAnswer::kYes;
+    case QMessageBox::No:
+      return MsgAnswer::kNo;
+    case QMessageBox::Ok:
+      return MsgAnswer::kOk;
+    default:
+      return buttons == MsgButtons::kOk ? MsgAnswer::kOk : MsgAnswer::kCancel;
+  }
+}
+
+}  // namespace korvex

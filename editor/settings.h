@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+
+#include "editor/ini_file.h"
+
+// Every key of Settings.ini that the editor reads at start-up and writes at
+// exit, with its default.
+namespace korvex {
+
+inline constexpr int kTwipsPerPixel = 15;
+inline constexpr int kDesignWidth = 775;
+inline constexpr int kDesignHeight = 459;
+// System colour references: 0x80000000 plus the colour's index.
+inline constexpr qint32 kSystemWindowColor = static_cast<qint32>(0x80000005u);
+inline constexpr qint32 kSystemWindowTextColor = static_cast<qint32>(0x80000008u);
+
+struct Settings {
+  bool always_on_top = false;
+  bool minimize_to_tray = false;
+  bool remember_size = false;
+  int window_state = 0;                                   // 0 normal, 1 minimized, 2 maximized
+  double window_height = kDesignHeight * kTwipsPerPixel;  // twips
+  double window_width = kDesignWidth * kTwipsPerPixel;
+  bool discard_changes = false;  // "IgnoreChanges"
+  bool line_numbers = true;
+  bool menu_bar = true;
+  bool status_bar = true;
+  bool sidebar = true;
+  bool sidebar_right = true;
+  bool show_notes = true;
+  bool show_recent_files = true;
+  bool calc_decimal = true;
+  bool inline_help = true;
+  bool auto_update_check = true;
+  bool no_log = false;
+  QString emulator_path;
+  int decompile_mode = 1;
+  int comments = 1;
+  int refactoring = 0;
+  QString comment_char = QStringLiteral("'");
+  QString refactor_dynamic;
+  int auto_save = 0;
+  int save_interval = 60;
+  qint32 background_color = kSystemWindowColor;
+  qint32 foreground_color = kSystemWindowTextColor;
+  QString font_name = QStringLiteral("Courier New");
+  bool font_bold = false;
+  bool font_italic = false;
+  double font_size = 9;
+};
+
+// Reads every key; a missing file, key or unreadable value gives the default.
+Settings ReadSettings(const IniFile& file);
+// The keys written at exit, in the table's order. `window_minimized` keeps the
+// stored size when the window is minimized.
+bool WriteExitSettings(IniFile& file, const Settings& s, bool window_minimized);
+
+// Settings.ini lives in the program folder when that is writable, else in
+// $XDG_CONFIG_HOME/korvex/.
+QString DefaultSettingsPath();
+QString ProgramFolder();
+
+}  // namespace korvex
