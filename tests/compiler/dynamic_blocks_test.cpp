@@ -1,6 +1,7 @@
+#include "compiler/dynamic_blocks.h"
+
 #include <gtest/gtest.h>
 
-#include "compiler/dynamic_blocks.h"
 #include "support/compile_fixture.h"
 
 namespace korvex::testing {
@@ -70,7 +71,8 @@ TEST_F(DynamicBlocks, Failures) {
       {"#dynamic 0x10000\n#org @\nend",
        "Error 13 \"Type mismatch\" on line 2.\nMissing dynamic label.\n"},
       {"#dynamic 0x30000\n#org @a\nend", "Error 63 \"Bad record number\" on line 1.\n"},
-      {"#dynamic 0x10000\n#org @a\n#reserve 65536", "Not enough free space found.\nCannot compile."},
+      {"#dynamic 0x10000\n#org @a\n#reserve 65536",
+       "Not enough free space found.\nCannot compile."},
       // A label holding "0x" is placed, but the reference is rewritten and not found.
       {"#dynamic 0x10000\n#org @l0x1\nend\n#org @m\ngoto @l0x1",
        "Error 13 \"Type mismatch\" on line 5.\n"},
@@ -85,7 +87,8 @@ TEST_F(DynamicBlocks, Failures) {
 
 TEST_F(DynamicBlocks, ZeroFreeSpaceRunMayReachPastTheEndAndThenFailsToWrite) {
   rom.Fill(0x10000, 0x20000, 0x01).Fill(0x2FFFC, 4, 0x00);
-  CompileResult result = Compile("#freespace 0\n#dynamic 0x10004\n#org @a\n#raw 0x1 0x2 0x3 0x4 0x5");
+  CompileResult result =
+      Compile("#freespace 0\n#dynamic 0x10004\n#org @a\n#raw 0x1 0x2 0x3 0x4 0x5");
   EXPECT_EQ(result.message, "Error 63 \"Bad record number\" on line 4.\n");
 }
 

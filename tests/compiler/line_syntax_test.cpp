@@ -32,14 +32,13 @@ const Case kCases[] = {
     {"mixed_case", "#ORG 0x1000\nSetVar 0x8000 0X1", "16 00 80 01 00", nullptr},
     {"two_spaces", "#org 0x1000\nsetvar  0x8000 1", nullptr,
      "Too many parameters on line 2. The correct number is 2."},
-    {"leading_space", "#org 0x1000\n setvar 0x8000 1", nullptr,
-     "Unknown keyword \"\" at line 2."},
+    {"leading_space", "#org 0x1000\n setvar 0x8000 1", nullptr, "Unknown keyword \"\" at line 2."},
     {"tab_stays_in_token", "#org 0x1000\nsetvar\t0x8000 1", nullptr,
      "Unknown keyword \"setvar\t0x8000\" at line 2."},
     {"too_few", "#org 0x1000\nsetvar 0x8000", nullptr,
      "Too less parameters on line 2. The correct number is 2."},
-    {"line_comments", "#org 0x1000\nsetvar 0x8000 1 ; note\nend // x\nend ' y", "16 00 80 01 00 02 02",
-     nullptr},
+    {"line_comments", "#org 0x1000\nsetvar 0x8000 1 ; note\nend // x\nend ' y",
+     "16 00 80 01 00 02 02", nullptr},
     {"block_comment_same_line_drops_rest", "#org 0x1000\nsetvar 0x8000 /* x */ 1", nullptr,
      "Too less parameters on line 2. The correct number is 2."},
     {"block_comment_across_lines", "#org 0x1000\nend /* a\nb\nc */return\nbogus", nullptr,
@@ -54,7 +53,8 @@ const Case kCases[] = {
     {"no_org", "end", nullptr, "No #org/#seek directives were found.\nCannot compile."},
     {"unknown_before_org", "bogus", nullptr,
      "No #org/#seek directives were found.\nCannot compile."},
-    {"unknown_directive", "#org 0x1000\n#bogus 1", nullptr, "Unknown keyword \"#bogus\" at line 2."},
+    {"unknown_directive", "#org 0x1000\n#bogus 1", nullptr,
+     "Unknown keyword \"#bogus\" at line 2."},
     {"remove_directives_are_not_known_yet_or_work", "#org 0x1000\n#frobnicate", nullptr,
      "Unknown keyword \"#frobnicate\" at line 2."},
     {"only_defines", "#define a 1\n#define b 2", "FF", nullptr},
@@ -87,9 +87,11 @@ const Case kCases[] = {
     {"pointer_zero", "#org 0x1000\ngoto 0", "05 00 00 00 00", nullptr},
     {"pointer_overflow", "#org 0x1000\ngoto 0xA000000", nullptr,
      "Error 6 \"Overflow\" on line 2.\nWrong parameter type.\n"},
-    {"pointer_negative", "#org 0x1000\ngoto -5", nullptr, "Error 13 \"Type mismatch\" on line 2.\n"},
+    {"pointer_negative", "#org 0x1000\ngoto -5", nullptr,
+     "Error 13 \"Type mismatch\" on line 2.\n"},
     {"org_beyond_rom", "#org 0x30001\nend", nullptr, "Error 63 \"Bad record number\" on line 1.\n"},
-    {"org_type_error_no_marker", "#org zz\nend", nullptr, "Error 13 \"Type mismatch\" on line 1.\n"},
+    {"org_type_error_no_marker", "#org zz\nend", nullptr,
+     "Error 13 \"Type mismatch\" on line 1.\n"},
     {"seek_synonym", "#seek 0x1000\nend", "02", nullptr},
     {"trnbattle_native", "#org 0x1000\ntrnbattle 0x0 0x1 0x0 @c @d", nullptr,
      "Error 13 \"Type mismatch\" on line 2.\nMissing dynamic label.\n"},
@@ -102,9 +104,9 @@ TEST_F(CompileFixture, NativeCommandLogShowsOpcodeNameSizeAndValues) {
   CompileResult result = Compile("#org 0x1000\n\n\n\n\n\nsetvar 0x8000 0x1\ngoto 0x1234");
   ASSERT_TRUE(result.success) << result.message;
   EXPECT_EQ(Body(result),
-            (std::vector<std::string>{"1 - #ORG", " > lNewOffset = 0x1000", "7 - (16) - SETVAR [+5]",
-                                      " > iWord = 0x8000", " > iWord = 0x1",
-                                      "8 - (05) - GOTO [+5]", " > pPointer = 0x8001234"}));
+            (std::vector<std::string>{
+                "1 - #ORG", " > lNewOffset = 0x1000", "7 - (16) - SETVAR [+5]", " > iWord = 0x8000",
+                " > iWord = 0x1", "8 - (05) - GOTO [+5]", " > pPointer = 0x8001234"}));
 }
 
 TEST_F(CompileFixture, TrnbattleLogsTheDatabaseName) {

@@ -36,16 +36,16 @@ TEST_F(Symbols, FirstDefinitionWinsAndBothLinesAreLogged) {
   EXPECT_EQ(Hex(RomBytes(0x1000, 2)), "0E 01");
   std::vector<std::string> body = Body(result);
   EXPECT_EQ(std::vector<std::string>(body.begin(), body.begin() + 6),
-            (std::vector<std::string>{"1 - #DEFINE", " > sSymbol = A", " > sValue = 1", "2 - #DEFINE",
-                                      " > sSymbol = A", " > sValue = 2"}));
+            (std::vector<std::string>{"1 - #DEFINE", " > sSymbol = A", " > sValue = 1",
+                                      "2 - #DEFINE", " > sSymbol = A", " > sValue = 2"}));
 }
 
 TEST_F(Symbols, DefineLogShowsValueInUpperCaseWithHexPrefix) {
   CompileResult result = Compile("#define flag_a 0x1f\n#const other 12");
   ASSERT_TRUE(result.success) << result.message;
-  EXPECT_EQ(Body(result), (std::vector<std::string>{"1 - #DEFINE", " > sSymbol = FLAG_A",
-                                                    " > sValue = 0x1F", "2 - #CONST",
-                                                    " > sSymbol = OTHER", " > sValue = 12"}));
+  EXPECT_EQ(Body(result),
+            (std::vector<std::string>{"1 - #DEFINE", " > sSymbol = FLAG_A", " > sValue = 0x1F",
+                                      "2 - #CONST", " > sSymbol = OTHER", " > sValue = 12"}));
 }
 
 TEST_F(Symbols, UndefineActsOnTheWholeScript) {
@@ -72,7 +72,8 @@ TEST_F(Symbols, AliasesRenameKeywordsInBothPasses) {
 
 TEST_F(Symbols, DefineListNumbersWithPadding) {
   std::string script;
-  for (int i = 1; i <= 10; ++i) script += "#define name" + std::to_string(i) + "z 0x" + std::to_string(i) + "\n";
+  for (int i = 1; i <= 10; ++i)
+    script += "#define name" + std::to_string(i) + "z 0x" + std::to_string(i) + "\n";
   script += "#definelist";
   CompileResult result = Compile(script);
   ASSERT_TRUE(result.success) << result.message;
@@ -87,7 +88,8 @@ TEST_F(Symbols, DefineListNumbersWithPadding) {
 
 TEST_F(Symbols, HeadersAreReadOncePerCompileAndFromTheirFolders) {
   WriteText(dir / "std.ivh", "#define std_value 0x7 ' comment\n#alias setbyte sb\n");
-  WriteText(dir / "Extra.ivh", "#define extra_value 0x8\n#define std_value 0x9\n/* #define hidden 1\n*/\n");
+  WriteText(dir / "Extra.ivh",
+            "#define extra_value 0x8\n#define std_value 0x9\n/* #define hidden 1\n*/\n");
   WriteText(dir / "sub" / "inner.ivh", "#define inner_value 0x3\n");
   CompileResult result = Compile(
       "#include extra.ivh extra.ivh\n#include sub\\inner.ivh\n#include extra.ivh\n#org 0x1000\n"
@@ -106,7 +108,8 @@ TEST_F(Symbols, BatchHeadersAreReadAfterStdAndMissingOnesFailBeforeAnyLine) {
   WriteText(dir / "std.ivh", "#define shared 0x1\n");
   WriteText(dir / "batch.ivh", "#define shared 0x2\n#define only_batch 0x3\n");
   request.extra_headers = {(dir / "batch.ivh").string()};
-  CompileResult result = Compile("#define only_batch 0x4\n#org 0x1000\nsetbyte shared\nsetbyte only_batch");
+  CompileResult result =
+      Compile("#define only_batch 0x4\n#org 0x1000\nsetbyte shared\nsetbyte only_batch");
   ASSERT_TRUE(result.success) << result.message;
   EXPECT_EQ(Hex(RomBytes(0x1000, 4)), "0E 01 0E 03");
   request.extra_headers = {(dir / "gone.ivh").string()};
@@ -125,8 +128,8 @@ TEST(SymbolSubstitution, EqualsTheSequentialWholeBufferRewrite) {
   symbols.AddDefine("x", "0y");
   symbols.AddDefine("z", "ab");
   symbols.AddAlias("msgbox", "mb");
-  std::vector<std::string> lines = {"setvar ab abab", "mb c", "#define ab c", "= ab text", "bb",
-                                    "z zab", "#alias z ab"};
+  std::vector<std::string> lines = {
+      "setvar ab abab", "mb c", "#define ab c", "= ab text", "bb", "z zab", "#alias z ab"};
   std::vector<std::string> expected = lines;
   std::vector<std::pair<std::string, std::string>> order = {
       {"z", "ab"}, {"x", "0y"}, {"mb", "msgbox"}, {"c", "x1"}, {"b", "cc"}, {"ab", "b"}};
