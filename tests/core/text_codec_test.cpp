@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 
 #include "core/windows1252.h"
@@ -66,7 +67,60 @@ TEST(DecodeText, FixedRolesEscapesAndNames) {
   }
 }
 
+// The character table row by row, as the games define it; "—" stands for a
+// byte without a character, which decodes to its "\h" form.
+TEST(DecodeText, WesternTableByteByByte) {
+  // clang-format off
+  const std::vector<std::u32string> rows[16] = {
+      {U" ", U"À", U"Á", U"Â", U"Ç", U"È", U"É", U"Ê", U"Ë", U"Ì", U"—", U"Î", U"Ï", U"Ò", U"Ó", U"Ô"},
+      {U"Œ", U"Ù", U"Ú", U"Û", U"Ñ", U"ß", U"à", U"á", U"—", U"ç", U"è", U"é", U"ê", U"ë", U"ì", U"—"},
+      {U"î", U"ï", U"ò", U"ó", U"ô", U"œ", U"ù", U"ú", U"û", U"ñ", U"º", U"ª", U"—", U"&", U"+", U"—"},
+      {U"—", U"—", U"—", U"—", U"[Lv]", U"=", U";", U"—", U"—", U"—", U"—", U"—", U"—", U"—", U"—", U"—"},
+      {U"—", U"—", U"—", U"—", U"—", U"—", U"—", U"—", U"—", U"—", U"—", U"—", U"—", U"—", U"—", U"—"},
+      {U"—", U"¿", U"¡", U"[PK]", U"[MN]", U"[PO]", U"[Ke]", U"[BL]", U"[OC]", U"[K]", U"Í", U"%", U"(", U")", U"[Po]", U"[Ké]"},
+      {U"[ME]", U"[LL]", U"[A]", U"[E]", U"—", U"—", U"—", U"—", U"â", U"—", U"—", U"—", U"—", U"—", U"—", U"í"},
+      {U"—", U"—", U"—", U"—", U"—", U"—", U"—", U"—", U"—", U"[U]", U"[D]", U"[L]", U"[R]", U"—", U"—", U"—"},
+      {U"—", U"—", U"—", U"—", U"—", U"<", U">", U"—", U"—", U"—", U"—", U"—", U"—", U"—", U"—", U"—"},
+      {U"—", U"—", U"—", U"—", U"—", U"—", U"—", U"—", U"—", U"—", U"—", U"—", U"—", U"—", U"—", U"—"},
+      {U"—", U"0", U"1", U"2", U"3", U"4", U"5", U"6", U"7", U"8", U"9", U"!", U"?", U".", U"-", U"·"},
+      {U"[.]", U"[\"]", U"\"", U"[']", U"'", U"[m]", U"[f]", U"[$]", U",", U"[x]", U"/", U"A", U"B", U"C", U"D", U"E"},
+      {U"F", U"G", U"H", U"I", U"J", U"K", U"L", U"M", U"N", U"O", U"P", U"Q", U"R", U"S", U"T", U"U"},
+      {U"V", U"W", U"X", U"Y", U"Z", U"a", U"b", U"c", U"d", U"e", U"f", U"g", U"h", U"i", U"j", U"k"},
+      {U"l", U"m", U"n", U"o", U"p", U"q", U"r", U"s", U"t", U"u", U"v", U"w", U"x", U"y", U"z", U"[>]"},
+      {U":", U"Ä", U"Ö", U"Ü", U"ä", U"ö", U"ü", U"—", U"—", U"—", U"\\l", U"\\p", U"\\c", U"\\v", U"\\n", U""},
+  };
+  // clang-format on
+  int single_characters = 0;
+  for (int b = 0; b < 256; ++b) {
+    std::u32string expected = rows[b >> 4][b & 0x0F];
+    if (expected == U"—") expected = FromUtf8("\\h" + HexPad(b, 2));
+    if (expected.size() == 1) ++single_characters;
+    const ByteList bytes{static_cast<std::uint8_t>(b)};
+    EXPECT_EQ(ToUtf8(DecodeText(bytes, false, "")), ToUtf8(expected)) << "byte " << b;
+  }
+  EXPECT_EQ(single_characters, 133);  // what the encoding table inverts
+}
+
 TEST(DecodeText, JapaneseTableRomajiAndWesternUpperHalf) {
+  const std::string hiragana =
+      "a i u e o ka ki ku ke ko sa shi su se so "
+      "ta chi tsu te to na ni nu ne no ha hi fu he ho ma "
+      "mi mu me mo ya yu yo ra ri ru re ro wa wo n a "
+      "i u e o ya yu yo ga gi gu ge go za ji zu ze "
+      "zo da dji du de do ba bi bu be bo pa pi pu pe po tsu";
+  std::string katakana = hiragana;
+  for (char& c : katakana) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string decoded;
+  for (int b = 0x01; b <= 0xA0; ++b) {
+    decoded += Decode({static_cast<std::uint8_t>(b)}, "", true);
+    decoded += b == 0xA0 ? "" : " ";
+  }
+  EXPECT_EQ(decoded, hiragana + " " + katakana);
+  for (int b = 0xA1; b < 0xFF; ++b) {
+    if (b == 0xF8 || b == 0xF9 || b == 0xFC || b == 0xFD) continue;
+    const ByteList bytes{static_cast<std::uint8_t>(b)};
+    EXPECT_EQ(Decode(bytes, "", true), Decode(bytes)) << "byte " << b;
+  }
   EXPECT_EQ(Decode({0x00, 0x01, 0x0C, 0x50, 0x51, 0x5C, 0xA0, 0xA1, 0xBB, 0xFE}, "", true),
             " ashitsuASHITSU0A\\n");
   // Colour sequences of a Japanese text stay as decoded, even for colour 0.
