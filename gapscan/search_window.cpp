@@ -165,19 +165,13 @@ QWidget* SearchWindow::BuildOptionsFrame() {
   });
 
   txtNeededBytes_ = NewBox(fraOptions_, "txtNeededBytes", SearchWindowModel::kNeededBytesDigits,
-                           [](const QString& text) {
-                             return SearchWindowModel::AcceptDecimalText(
-                                 text, SearchWindowModel::kNeededBytesDigits);
-                           });
+                           &SearchWindowModel::AcceptNeededBytesText);
   connect(txtNeededBytes_, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (!applying_state_) model_.SetNeededBytesText(text);
   });
 
   txtSearchInterval_ = NewBox(fraOptions_, "txtSearchInterval", SearchWindowModel::kIntervalDigits,
-                              [](const QString& text) {
-                                return SearchWindowModel::AcceptDecimalText(
-                                    text, SearchWindowModel::kIntervalDigits);
-                              });
+                              &SearchWindowModel::AcceptIntervalText);
   connect(txtSearchInterval_, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (applying_state_) return;
     const QString kept = model_.SetIntervalText(text);

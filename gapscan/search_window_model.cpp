@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <filesystem>
 
 namespace gapscan {
@@ -18,14 +19,19 @@ std::filesystem::path ToPath(const QString& path) {
 #endif
 }
 
-bool IsHexDigit(QChar c) {
-  return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+bool IsDigit(QChar c) {
+  return c >= u'0' && c <= u'9';
 }
 
-std::optional<QString> AcceptHex(const QString& text, int max_digits) {
-  if (text.size() > max_digits) return std::nullopt;
-  for (QChar c : text) {
-    if (!IsHexDigit(c)) return std::nullopt;
+bool IsHexDigit(QChar c) {
+  return IsDigit(c) || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+// A box's text after an edit, if every character is one it takes; hexadecimal
+// letters come back upper-case (digits are unaffected).
+std::optional<QString> AcceptOnly(const QString& text, int max_digits, bool (*takes)(QChar)) {
+  if (text.size() > max_digits || !std::all_of(text.begin(), text.end(), takes)) {
+    return std::nullopt;
   }
   return text.toUpper();
 }
@@ -163,19 +169,19 @@ void SearchWindowModel::SetSearchFromOffset(bool from_offset) {
 }
 
 std::optional<QString> SearchWindowModel::AcceptOffsetText(const QString& text) {
-  return AcceptHex(text, kOffsetDigits);
+  return AcceptOnly(text, kOffsetDigits, IsHexDigit);
 }
 
 std::optional<QString> SearchWindowModel::AcceptFillerText(const QString& text) {
-  return AcceptHex(text, 2);
+  return AcceptOnly(text, 2, IsHexDigit);
 }
 
-std::optional<QString> SearchWindowModel::AcceptDecimalText(const QString& text, int max_digits) {
-  if (text.size() > max_digits) return std::nullopt;
-  for (QChar c : text) {
-    if (c < u'0' || c > u'9') return std::nullopt;
-  }
-  return text;
+std::optional<QString> SearchWindowModel::AcceptNeededBytesText(const QString& text) {
+  return AcceptOnly(text, kNeededBytesDigits, IsDigit);
+}
+
+std::optional<QString> SearchWindowModel::AcceptIntervalText(const QString& text) {
+  return AcceptOnly(text, kIntervalDigits, IsDigit);
 }
 
 template <typename Result>

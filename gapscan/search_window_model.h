@@ -60,7 +60,8 @@ class SearchWindowModel {
   // Input rules of the boxes: the text a box may take after an edit, or
   // nothing when the edit is refused. Hexadecimal letters come back upper-case.
   static std::optional<QString> AcceptOffsetText(const QString& text);
-  static std::optional<QString> AcceptDecimalText(const QString& text, int max_digits);
+  static std::optional<QString> AcceptNeededBytesText(const QString& text);
+  static std::optional<QString> AcceptIntervalText(const QString& text);
   static std::optional<QString> AcceptFillerText(const QString& text);
 
   // State of the controls.

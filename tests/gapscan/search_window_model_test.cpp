@@ -225,11 +225,12 @@ TEST(SearchWindowModelInput, BoxesTakeOnlyTheirCharacters) {
     EXPECT_EQ(M::AcceptOffsetText(refused), std::nullopt) << refused;
   }
   EXPECT_EQ(M::AcceptFillerText("100"), std::nullopt);
-  EXPECT_EQ(M::AcceptDecimalText("999999", M::kNeededBytesDigits), "999999");
+  EXPECT_EQ(M::AcceptNeededBytesText("999999"), "999999");
   for (const char* refused : {"1a", "+1", "1.5", "1234567"}) {
-    EXPECT_EQ(M::AcceptDecimalText(refused, M::kNeededBytesDigits), std::nullopt) << refused;
+    EXPECT_EQ(M::AcceptNeededBytesText(refused), std::nullopt) << refused;
   }
-  EXPECT_EQ(M::AcceptDecimalText("123456", M::kIntervalDigits), std::nullopt);
+  EXPECT_EQ(M::AcceptIntervalText("12345"), "12345");
+  EXPECT_EQ(M::AcceptIntervalText("123456"), std::nullopt);
 
   SearchWindowModel model;
   const std::pair<const char*, const char*> intervals[] = {
