@@ -177,6 +177,48 @@ TEST(EncodeText, EscapesCodesAndNames) {
   }
 }
 
+// Each game's colours 0x00 to 0x0F: decoding writes the main list, encoding takes
+// the main and the alternative list.
+TEST(ColourNames, EveryGameBothListsInColourOrder) {
+  struct Game {
+    std::string code;
+    std::string main;
+    std::string alternative;
+  };
+  const Game games[] = {
+      {"AXV",
+       "[transp_rs][darkgrey_rs][red_rs][lightgreen_rs][blue_rs][yellow_rs][cyan_rs]"
+       "[magenta_rs][grey_rs][black_rs][black2_rs][lightgrey_rs][white_rs][skyblue_rs]"
+       "[darkskyblue_rs][white2_rs]",
+       "[black_rst][white_rst][red_rst][navy_rst][lightnavy_rst][white2_rst][darkpurple_rst]"
+       "[lightpurple_rst][darknavy_rst][darkgrey_rst][grey_rst][darkbronze_rst][bronze_rst]"
+       "[darkred_rst][purple_rst][transp_rst]"},
+      {"BPG",
+       "[white_fr][white2_fr][black_fr][grey_fr][red_fr][orange_fr][green_fr][lightgreen_fr]"
+       "[blue_fr][lightblue_fr][white3_fr][lightblue2_fr][cyan_fr][lightblue3_fr][navyblue_fr]"
+       "[darknavyblue_fr]",
+       "[darknavy_frt][white_frt][red_frt][navy_frt][lightnavy_frt][white2_frt][purple2_frt]"
+       "[grey_frt][darkpurple_frt][black_frt][magenta_frt][white3_frt][magenta2_frt][gold_frt]"
+       "[lightgold_frt][darknavy2_frt]"},
+      {"BPE",
+       "[white_em][white2_em][darkgrey_em][grey_em][red_em][orange_em][green_em]"
+       "[lightgreen_em][blue_em][lightblue_em][white3_em][white4_em][white5_em]"
+       "[limegreen_em][aqua_em][navy_em]",
+       "[transp_emt][white_emt][red_emt][darknavy_emt][navy_emt][white2_emt][grey_emt]"
+       "[lightgrey_emt][darknavy2_emt][darkgrey_emt][lightgrey2_emt][brown_emt]"
+       "[lightbrown_emt][darkred_emt][purple_emt][transp2_emt]"},
+  };
+  ByteList colours;
+  for (std::uint8_t n = 0; n < 16; ++n) colours.insert(colours.end(), {0xFC, 0x01, n});
+  ByteList marked = colours;
+  marked.push_back(0xFF);
+  for (const Game& game : games) {
+    EXPECT_EQ(Decode(colours, game.code), game.main);
+    EXPECT_EQ(Encode(FromUtf8(game.main)), marked) << game.code;
+    EXPECT_EQ(Encode(FromUtf8(game.alternative)), marked) << game.code;
+  }
+}
+
 TEST(EncodeText, EndMarkerStopsEncodingAndCounting) {
   EXPECT_EQ(CountText(U"ab\\xcd"), 2u);
   ByteList buffer(3, 0);
