@@ -57,15 +57,13 @@ std::uint32_t MovementLength(std::span<const std::uint8_t> window) {
   return end == window.end() ? 0 : static_cast<std::uint32_t>(end - window.begin()) + 1;
 }
 
-// A mart's item words through the zero word that ends them, found as the first two
-// zero bytes in a row at any position; 0 when there are none. When the pair starts
-// on a word boundary it is the zero word itself; when it starts between words its
-// first byte is the high byte of the last item, and the zero word ends one byte
-// after the pair.
+// A mart's item words through the zero word that ends them; 0 when the window holds
+// none. Words are counted from the mart's offset, so the high byte of an item and
+// the low byte of the next are never taken for the end, and an item from 256 up
+// never makes the erasure reach one byte past the list.
 std::uint32_t MartLength(std::span<const std::uint8_t> window) {
-  for (std::size_t i = 0; i + 1 < window.size(); ++i) {
-    if (window[i] != 0x00 || window[i + 1] != 0x00) continue;
-    return static_cast<std::uint32_t>(i % 2 == 0 ? i + 2 : i + 3);
+  for (std::size_t i = 0; i + 1 < window.size(); i += 2) {
+    if (window[i] == 0x00 && window[i + 1] == 0x00) return static_cast<std::uint32_t>(i + 2);
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "compiler/statement_table.h"
 
 #include "compiler/line_preparation.h"
+#include "compiler/remove_directives.h"
 
 namespace korvex::compiler {
 namespace {
@@ -11,8 +12,7 @@ StatementTable BuildDirectiveTable() {
   AddDataDirectives(table);
   AddSymbolDirectives(table);
   AddTextDirectives(table);
-  // The remove directives (#remove, #removeall, #removestring, #removemove,
-  // #removemart, #clean) join here; until then they are unknown keywords.
+  AddRemoveDirectives(table);
   return table;
 }
 
