@@ -77,11 +77,7 @@ void Walker::ReadScript(std::size_t index) {
   const std::uint32_t offset = scripts_[index];
   nop_count_ = 0;
   bool ended = false;
-  if (comments_) {
-    out_ += cc_;
-    out_ += kScriptSeparator;
-    Line();
-  }
+  SeparatorLine();
   OrgLine(offset, refactor_ ? std::optional(Label(ItemKind::kScript, index)) : std::nullopt);
   pos_ = offset;
   if (index == 0 && level_script_) {
@@ -154,11 +150,7 @@ void Walker::ReadLevelScriptHeader() {
   Line();
   for (const TableEntry& entry : tables_) {
     Line();
-    if (comments_) {
-      out_ += cc_;
-      out_ += kScriptSeparator;
-      Line();
-    }
+    SeparatorLine();
     OrgLine(entry.table_offset, std::nullopt);
     Name("#raw word");
     Number(entry.first);
@@ -179,6 +171,13 @@ void Walker::ReadLevelScriptHeader() {
 
 void Walker::Line() {
   out_ += "\r\n";
+}
+
+void Walker::SeparatorLine() {
+  if (!comments_) return;
+  out_ += cc_;
+  out_ += kScriptSeparator;
+  Line();
 }
 
 void Walker::Name(std::string_view name) {

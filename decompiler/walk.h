@@ -81,6 +81,7 @@ class Walker {
   void ReadMart(std::uint32_t offset);
 
   // Text pieces. Each appends to the document.
+  void SeparatorLine();                   // the script separator, with comments on
   void Line();                            // CR LF
   void Name(std::string_view name);       // a command or directive word
   void Number(std::uint32_t value);       // " 0x" and upper-case hex
