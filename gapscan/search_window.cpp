@@ -47,10 +47,11 @@ Control* Numbered(Control* control, const char* name, int number) {
   return control;
 }
 
-QLineEdit* NewBox(QWidget* parent, const char* name, int max_length, RuleValidator::Rule rule) {
+// The rule also limits the length: a paste that is too long is refused whole
+// rather than cut to a different number.
+QLineEdit* NewBox(QWidget* parent, const char* name, RuleValidator::Rule rule) {
   auto* box = new QLineEdit(parent);
   box->setObjectName(QString::fromLatin1(name));
-  box->setMaxLength(max_length);
   box->setValidator(new RuleValidator(std::move(rule), box));
   return box;
 }
@@ -158,20 +159,19 @@ QWidget* SearchWindow::BuildOptionsFrame() {
   cboByteType_->setInsertPolicy(QComboBox::NoInsert);
   cboByteType_->addItems(
       {SearchWindowModel::kFillerEntries[0], SearchWindowModel::kFillerEntries[1]});
-  cboByteType_->lineEdit()->setMaxLength(2);
   cboByteType_->setValidator(new RuleValidator(&SearchWindowModel::AcceptFillerText, cboByteType_));
   connect(cboByteType_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
     if (!applying_state_) model_.SetFillerText(text);
   });
 
-  txtNeededBytes_ = NewBox(fraOptions_, "txtNeededBytes", SearchWindowModel::kNeededBytesDigits,
-                           &SearchWindowModel::AcceptNeededBytesText);
+  txtNeededBytes_ =
+      NewBox(fraOptions_, "txtNeededBytes", &SearchWindowModel::AcceptNeededBytesText);
   connect(txtNeededBytes_, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (!applying_state_) model_.SetNeededBytesText(text);
   });
 
-  txtSearchInterval_ = NewBox(fraOptions_, "txtSearchInterval", SearchWindowModel::kIntervalDigits,
-                              &SearchWindowModel::AcceptIntervalText);
+  txtSearchInterval_ =
+      NewBox(fraOptions_, "txtSearchInterval", &SearchWindowModel::AcceptIntervalText);
   connect(txtSearchInterval_, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (applying_state_) return;
     const QString kept = model_.SetIntervalText(text);
@@ -182,8 +182,7 @@ QWidget* SearchWindow::BuildOptionsFrame() {
     }
   });
 
-  txtOffset_ = NewBox(fraOptions_, "txtOffset", SearchWindowModel::kOffsetDigits,
-                      &SearchWindowModel::AcceptOffsetText);
+  txtOffset_ = NewBox(fraOptions_, "txtOffset", &SearchWindowModel::AcceptOffsetText);
   connect(txtOffset_, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (!applying_state_) model_.SetOffsetText(text);
   });

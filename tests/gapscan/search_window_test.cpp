@@ -128,6 +128,13 @@ class SearchWindowTest : public QObject {
     QCOMPARE(offset->text(), QStringLiteral("1A2F34"));
     QTest::keyClick(offset, Qt::Key_Backspace);
     QCOMPARE(offset->text(), QStringLiteral("1A2F3"));
+    // Pasting goes through the same rules: taken upper-case, or refused whole.
+    for (const char* pasted : {"c0ffee", "zz", "1234567"}) {
+      QGuiApplication::clipboard()->setText(QString::fromLatin1(pasted));
+      offset->selectAll();
+      QTest::keyClick(offset, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(offset->text(), QStringLiteral("C0FFEE"));
 
     auto* needed = Find<QLineEdit>("txtNeededBytes");
     needed->selectAll();
