@@ -75,7 +75,8 @@ FileContents FailureFromErrno(int error) {
   return Failure(ErrorFromErrno(error), std::generic_category().message(error));
 }
 
-// Opens for reading only; a folder is refused before it is opened.
+// Opens for reading only. Anything but a plain file (a folder, a device, a pipe
+// that would never end) is refused before it is opened.
 FileHandle OpenForReading(const std::filesystem::path& path, FileContents& failure) {
   std::error_code status_error;
   const auto status = std::filesystem::status(path, status_error);
@@ -85,7 +86,6 @@ FileHandle OpenForReading(const std::filesystem::path& path, FileContents& failu
   }
   if (!std::filesystem::is_regular_file(status)) {
     failure = FailureFromErrno(EISDIR);
-    failure.error = ReadError::kNotAFile;
     return nullptr;
   }
 #ifdef _WIN32
