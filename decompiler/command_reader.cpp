@@ -261,7 +261,7 @@ Walker::Outcome Walker::ReadLoadPointer(const CommandRecord& record) {
 // every byte of it is what the compiler writes for it, so the line compiles back
 // to the same bytes; anything else is the command's own line.
 Walker::Outcome Walker::ReadCopyVarIfNotZero(const CommandRecord& record) {
-  const std::uint32_t start = pos_;
+  const std::uint64_t start = pos_;
   if (Word() == 0x8000) {
     const std::uint16_t item = Word();
     const std::uint8_t next = Byte();
@@ -316,7 +316,7 @@ Walker::Outcome Walker::ReadSetWildBattle(const CommandRecord& record) {
   const std::uint8_t next = Byte();
   int style = -1;
   if (next == 0x25) {
-    const std::uint32_t resume = pos_;
+    const std::uint64_t resume = pos_;
     style = WildBattleStyle(Word());
     if (style < 0 || Byte() != 0x27) {
       style = -1;

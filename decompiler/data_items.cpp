@@ -62,7 +62,7 @@ void Walker::ReadDataItems() {
 void Walker::ReadString(std::uint32_t offset) {
   const std::vector<std::uint8_t> window = rom_.Read(offset, kStringWindow);
   if (settings_.mode == WalkMode::kErase) {
-    AddRange(offset, offset + TerminatedLength(window, 0));
+    AddRange(offset, std::uint64_t{offset} + TerminatedLength(window, 0));
     return;
   }
   const std::u32string text = DecodeText(window, profile_.japanese, profile_.game_code);
@@ -86,7 +86,7 @@ void Walker::ReadBraille(std::uint32_t offset) {
   const std::size_t header = hidebox_seen_ ? 6 : 0;
   if (settings_.mode == WalkMode::kErase) {
     const std::uint32_t length = TerminatedLength(window, header);
-    if (length != 0) AddRange(offset, offset + length);
+    if (length != 0) AddRange(offset, std::uint64_t{offset} + length);
     return;
   }
   if (header != 0) {
@@ -125,7 +125,7 @@ void Walker::ReadMovement(std::uint32_t offset) {
     }
   }
   Line();
-  if (settings_.mode == WalkMode::kErase) AddRange(offset, offset + length);
+  if (settings_.mode == WalkMode::kErase) AddRange(offset, std::uint64_t{offset} + length);
 }
 
 void Walker::ReadMart(std::uint32_t offset) {
@@ -146,7 +146,7 @@ void Walker::ReadMart(std::uint32_t offset) {
     }
   }
   Line();
-  if (settings_.mode == WalkMode::kErase) AddRange(offset, offset + length);
+  if (settings_.mode == WalkMode::kErase) AddRange(offset, std::uint64_t{offset} + length);
 }
 
 }  // namespace korvex

@@ -41,19 +41,18 @@ Walker::Walker(const RomImage& rom, WalkSettings settings)
 }
 
 std::uint8_t Walker::Byte() {
-  return rom_.ReadByte(pos_++);
+  const std::uint64_t at = pos_++;
+  return at < length_ ? rom_.ReadByte(static_cast<std::uint32_t>(at)) : 0;
 }
 
 std::uint16_t Walker::Word() {
-  const std::uint16_t value = rom_.ReadWord(pos_);
-  pos_ += 2;
-  return value;
+  const std::uint16_t low = Byte();
+  return static_cast<std::uint16_t>(low | Byte() << 8);
 }
 
 std::uint32_t Walker::Dword() {
-  const std::uint32_t value = rom_.ReadDword(pos_);
-  pos_ += 4;
-  return value;
+  const std::uint32_t low = Word();
+  return low | static_cast<std::uint32_t>(Word()) << 16;
 }
 
 void Walker::Run(std::uint32_t start) {
@@ -102,7 +101,8 @@ void Walker::ReadScript(std::size_t index) {
     }
   }
   if (ended) Line();
-  if (settings_.mode == WalkMode::kMeasure) measured_end_ = ended ? pos_ : 0;
+  if (settings_.mode == WalkMode::kMeasure)
+    measured_end_ = ended ? static_cast<std::uint32_t>(pos_) : 0;
   if (settings_.mode == WalkMode::kErase && ended) AddRange(offset, pos_);
 }
 
@@ -134,7 +134,7 @@ void Walker::ReadLevelScriptHeader() {
     Line();
     const std::uint32_t table = pointer - 0x08000000u;
     if (table >= length_) throw LevelScriptFailure{};
-    const std::uint32_t resume = pos_;
+    const std::uint64_t resume = pos_;
     pos_ = table;
     TableEntry entry{table, Word(), Word(), Dword(), 0};
     entry.after = Word();
@@ -330,9 +330,9 @@ std::string Walker::Label(ItemKind kind, std::size_t index) const {
   return {};
 }
 
-void Walker::AddRange(std::uint32_t begin, std::uint32_t end) {
-  end = std::min(end, length_);
-  if (begin < end) footprint_.push_back({begin, end});
+void Walker::AddRange(std::uint32_t begin, std::uint64_t end) {
+  end = std::min<std::uint64_t>(end, length_);
+  if (begin < end) footprint_.push_back({begin, static_cast<std::uint32_t>(end)});
 }
 
 }  // namespace korvex

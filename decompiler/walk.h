@@ -104,7 +104,7 @@ class Walker {
   void OrgLine(std::uint32_t offset, std::optional<std::string> label);
   void SectionBanner(std::string_view title, int hyphens);
   std::string Label(ItemKind kind, std::size_t index) const;
-  void AddRange(std::uint32_t begin, std::uint32_t end);
+  void AddRange(std::uint32_t begin, std::uint64_t end);
 
   // Final assembly (text_assembly.cpp).
   std::string ResolveMarkers(const std::string& body) const;
@@ -114,7 +114,7 @@ class Walker {
   const CommandDatabase& db_;
   WalkSettings settings_;
   std::uint32_t length_ = 0;
-  std::uint32_t pos_ = 0;
+  std::uint64_t pos_ = 0;  // wide, so reading on from the top of the range never wraps
 
   GameProfile profile_;
   int highest_opcode_ = 0xE2;

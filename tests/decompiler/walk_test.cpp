@@ -235,6 +235,10 @@ TEST(DecompileWalk, BadInputNeverHangsOrWrites) {
     MeasureFootprint(rom, start, round % 3 == 0);
     ASSERT_TRUE(std::equal(bytes.begin(), bytes.end(), rom.Bytes().begin()));
   }
+  // Reading on from the top of the offset range does not wrap to the ROM's start.
+  const std::vector<std::uint8_t> locks(0x100, 0x6A);
+  EXPECT_EQ(fixture.Text(locks, 0xFFFFFFFE), "'---------------\r\n#org 0xFFFFFFFE\r\nnop");
+  EXPECT_EQ(MeasureScript(RomImage::FromBytes(locks), 0xFFFFFFFE), 0u);
   // A ROM shorter than its header, and a command cut off by the end of the file.
   for (const std::vector<std::uint8_t>& tiny :
        {std::vector<std::uint8_t>{0x6A, 0x0F, 0x00, 0x00}, std::vector<std::uint8_t>{0x5C, 0x01}}) {
