@@ -52,6 +52,7 @@ struct CompileFailure {
   int error_number = 0;  // 0: a worded message
   std::string message;   // worded message, its line number included
   Marker marker = Marker::kNone;
+  bool plain = false;  // the message stands alone: no line, no file
 };
 
 class CompileContext {

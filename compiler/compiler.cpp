@@ -125,10 +125,9 @@ void Run(const CompileRequest& request, CompilerState& state, CompileResult& res
     RomOpenError error = RomOpenError::kNone;
     rom = RomImage::Open(request.rom_path, &error);
     if (!rom) {
-      if (error == RomOpenError::kMissing || request.rom_path.empty()) {
-        compiler::FailMessage("The specified ROM doesn't exist.");
-      }
-      throw CompileFailure{kErrFileAccess, "Error 75 \"Path/File access error\".", {}};
+      if (error == RomOpenError::kMissing || request.rom_path.empty())
+        throw CompileFailure{0, "The specified ROM doesn't exist.", {}, true};
+      throw CompileFailure{kErrFileAccess, "Error 75 \"Path/File access error\".", {}, true};
     }
   }
 
@@ -197,7 +196,7 @@ void CompileScript(const CompileRequest& request, const std::string& script,
   if (!request.debug) {
     std::string save_error;
     if (!context.rom.Save(&save_error))
-      throw CompileFailure{kErrFileAccess, "Error 75 \"Path/File access error\".", {}};
+      throw CompileFailure{kErrFileAccess, "Error 75 \"Path/File access error\".", {}, true};
   }
 
   result.elapsed_seconds =
@@ -234,8 +233,8 @@ CompileResult Compile(const CompileRequest& request, CompilerState& state) {
   result = CompileResult{};
   result.error_number = failure.error_number;
   result.failing_line = line;
-  if (failure.error_number == kErrFileAccess && !failure.message.empty()) {
-    result.message = failure.message;  // the ROM could not be opened or saved: no line, no file
+  if (failure.plain) {
+    result.message = failure.message;
   } else {
     result.message = FailureMessage(failure, line, request);
   }
