@@ -53,6 +53,15 @@ TEST_F(DecompileCommand, OutputFileIsWindows1252) {
   const std::string text(bytes.begin(), bytes.end());
   EXPECT_TRUE(text.starts_with(";---------------\r\n#org 0x200\r\n")) << text;
   EXPECT_TRUE(text.ends_with("= Caf\xE9")) << text;
+
+  // The file compiles back into a blank copy of the ROM as the same bytes.
+  RomBuilder blank(0x1000);
+  blank.Game("BPR");
+  const std::string copy = blank.WriteTo(dir_ / "copy.gba").string();
+  const ProgramResult compiled =
+      RunProgram(KORVEX_CLI, {"compile", "--data-dir", dir_.Path().string(), copy, path});
+  EXPECT_EQ(compiled.exit_code, 0) << compiled.err;
+  EXPECT_EQ(ReadFileBytes(copy), ReadFileBytes(rom_));
 }
 
 TEST_F(DecompileCommand, FailuresAndUsageErrors) {
