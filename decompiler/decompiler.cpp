@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <new>
+#include <stdexcept>
 
 #include "core/error_numbers.h"
 #include "decompiler/script_walk.h"
@@ -68,6 +69,10 @@ DecompileResult Decompile(const RomImage& rom, const DecompileRequest& request,
   } catch (const std::bad_alloc&) {
     result.status = DecompileResult::Status::kFailed;
     result.message = ErrorMessage(7, "Out of memory");
+  } catch (const std::exception& error) {
+    // Not expected from any input; shown rather than lost.
+    result.status = DecompileResult::Status::kFailed;
+    result.message = ErrorMessage(51, std::string("Internal error: ") + error.what());
   }
   result.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
