@@ -1,5 +1,6 @@
 #include "compiler/compile_context.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "core/error_numbers.h"
@@ -102,16 +103,9 @@ void FailInvalidKeyword(const CompileContext& context, std::string_view keyword)
 }
 
 std::string Hex(std::uint32_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  char buffer[8];
-  int n = 0;
-  do {
-    buffer[n++] = kDigits[value & 0xF];
-    value >>= 4;
-  } while (value != 0);
-  std::string out;
-  while (n > 0) out += buffer[--n];
-  return out;
+  char text[12];
+  std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(value));
+  return text;
 }
 
 std::string Shown(std::string_view text) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "compiler/number_reader.h"
@@ -157,50 +158,42 @@ void SetVariable(Bytes& out, std::uint8_t slot, std::uint32_t value) {
   AppendLittleEndian(out, value, 2);
 }
 
-void WriteGiveItem(CompileContext& context, const Statement& s) {
-  context.CheckRoom(12);
-  LogHead(context, "--", s.tokens[0], "", 12);
+// Sets 0x8000, 0x8001, ... to the word parameters, then calls a standard function:
+// `function`, or for giveitem the byte parameter after the words.
+void WriteVariablesThenCallstd(CompileContext& context, const Statement& s, std::size_t size,
+                               std::initializer_list<std::string_view> labels,
+                               std::optional<std::uint8_t> function) {
+  context.CheckRoom(static_cast<std::int64_t>(size));
+  LogHead(context, "--", s.tokens[0], "", size);
   Bytes out;
-  std::uint32_t item = Word(context, s, 1);
-  context.LogValue("iItem =", item);
-  std::uint32_t quantity = Word(context, s, 2);
-  context.LogValue("iQuantity =", quantity);
-  std::uint32_t type = Byte(context, s, 3);
-  context.LogValue("bType =", type);
-  SetVariable(out, 0x00, item);
-  SetVariable(out, 0x01, quantity);
-  Put(out, {0x09, static_cast<std::uint8_t>(type)});
+  std::size_t i = 1;
+  for (std::string_view label : labels) {
+    std::uint32_t value = Word(context, s, i);
+    context.LogValue(label, value);
+    SetVariable(out, static_cast<std::uint8_t>(i - 1), value);
+    ++i;
+  }
+  if (!function) {
+    std::uint32_t type = Byte(context, s, i);
+    context.LogValue("bType =", type);
+    function = static_cast<std::uint8_t>(type);
+  }
+  Put(out, {0x09, *function});
   context.Write(out);
+}
+
+void WriteGiveItem(CompileContext& context, const Statement& s) {
+  WriteVariablesThenCallstd(context, s, 12, {"iItem =", "iQuantity ="}, std::nullopt);
 }
 
 void WriteGiveItem2(CompileContext& context, const Statement& s) {
-  context.CheckRoom(17);
-  LogHead(context, "--", s.tokens[0], "", 17);
-  Bytes out;
-  std::uint32_t item = Word(context, s, 1);
-  context.LogValue("iItem =", item);
-  std::uint32_t quantity = Word(context, s, 2);
-  context.LogValue("iQuantity =", quantity);
-  std::uint32_t sound = Word(context, s, 3);
-  context.LogValue("iSoundEffect =", sound);
-  SetVariable(out, 0x00, item);
-  SetVariable(out, 0x01, quantity);
-  SetVariable(out, 0x02, sound);
-  Put(out, {0x09, 0x09});
-  context.Write(out);
+  WriteVariablesThenCallstd(context, s, 17, {"iItem =", "iQuantity =", "iSoundEffect ="}, 0x09);
 }
 
-// giveitem3 and registernav: one variable, then a standard function.
+// giveitem3 and registernav: one variable, then standard function 7 or 8.
 template <std::uint8_t kFunction>
 void WriteOneVariable(CompileContext& context, const Statement& s) {
-  context.CheckRoom(7);
-  LogHead(context, "--", s.tokens[0], "", 7);
-  std::uint32_t item = Word(context, s, 1);
-  context.LogValue("iItem =", item);
-  Bytes out;
-  SetVariable(out, 0x00, item);
-  Put(out, {0x09, kFunction});
-  context.Write(out);
+  WriteVariablesThenCallstd(context, s, 7, {"iItem ="}, kFunction);
 }
 
 void WriteWildBattleStart(CompileContext& context, const Statement& s, Bytes& out) {

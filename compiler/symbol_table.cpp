@@ -107,57 +107,61 @@ std::size_t SubstitutionStart(std::string_view line) {
   return 0;
 }
 
-void SymbolTable::AddDefine(std::string_view name, std::string_view value) {
-  std::string key(name);
-  if (define_index_.count(key) != 0) return;
-  define_index_.emplace(key, defines_.size());
-  defines_.push_back({std::move(key), std::string(value)});
-  define_live_.push_back(true);
+void SymbolTable::OrderedPairs::Add(std::string key, Pair pair) {
+  if (index_.count(key) != 0) return;
+  index_.emplace(std::move(key), pairs_.size());
+  pairs_.push_back(std::move(pair));
+  live_.push_back(true);
 }
 
-void SymbolTable::RemoveDefine(std::string_view name) {
-  auto it = define_index_.find(std::string(name));
-  if (it == define_index_.end()) return;
-  define_live_[it->second] = false;
-  define_index_.erase(it);
+void SymbolTable::OrderedPairs::Remove(std::string_view key) {
+  auto it = index_.find(std::string(key));
+  if (it == index_.end()) return;
+  live_[it->second] = false;
+  index_.erase(it);
 }
 
-void SymbolTable::ClearDefines() {
-  defines_.clear();
-  define_live_.clear();
-  define_index_.clear();
+void SymbolTable::OrderedPairs::Clear() {
+  pairs_.clear();
+  live_.clear();
+  index_.clear();
 }
 
-std::vector<const SymbolTable::Pair*> SymbolTable::Defines() const {
+std::vector<const SymbolTable::Pair*> SymbolTable::OrderedPairs::Live() const {
   std::vector<const Pair*> live;
-  for (std::size_t i = 0; i < defines_.size(); ++i) {
-    if (define_live_[i]) live.push_back(&defines_[i]);
+  live.reserve(index_.size());
+  for (std::size_t i = 0; i < pairs_.size(); ++i) {
+    if (live_[i]) live.push_back(&pairs_[i]);
   }
   return live;
 }
 
+void SymbolTable::AddDefine(std::string_view name, std::string_view value) {
+  defines_.Add(std::string(name), {std::string(name), std::string(value)});
+}
+
+void SymbolTable::RemoveDefine(std::string_view name) {
+  defines_.Remove(name);
+}
+
+void SymbolTable::ClearDefines() {
+  defines_.Clear();
+}
+
+std::vector<const SymbolTable::Pair*> SymbolTable::Defines() const {
+  return defines_.Live();
+}
+
 void SymbolTable::AddAlias(std::string_view replacement, std::string_view word) {
-  std::string key(replacement);
-  if (alias_index_.count(key) != 0) return;
-  alias_index_.emplace(key, aliases_.size());
-  aliases_.push_back({std::string(word), std::move(key)});
-  alias_live_.push_back(true);
-  ++alias_count_;
+  aliases_.Add(std::string(replacement), {std::string(word), std::string(replacement)});
 }
 
 void SymbolTable::RemoveAlias(std::string_view replacement) {
-  auto it = alias_index_.find(std::string(replacement));
-  if (it == alias_index_.end()) return;
-  alias_live_[it->second] = false;
-  alias_index_.erase(it);
-  --alias_count_;
+  aliases_.Remove(replacement);
 }
 
 void SymbolTable::ClearAliases() {
-  aliases_.clear();
-  alias_live_.clear();
-  alias_index_.clear();
-  alias_count_ = 0;
+  aliases_.Clear();
 }
 
 bool SymbolTable::MarkHeaderRead(const std::string& file_name) {
@@ -165,27 +169,22 @@ bool SymbolTable::MarkHeaderRead(const std::string& file_name) {
 }
 
 void SymbolTable::ApplyAliases(std::string& line) const {
-  if (alias_count_ == 0) return;
+  if (aliases_.Size() == 0) return;
   std::size_t start = SubstitutionStart(line);
   if (start == std::string::npos) return;
   std::string tail = line.substr(start);
   bool changed = false;
-  for (std::size_t i = 0; i < aliases_.size(); ++i) {
-    if (alias_live_[i]) changed |= ReplaceAll(tail, aliases_[i].name, aliases_[i].value);
-  }
+  for (const Pair* alias : aliases_.Live()) changed |= ReplaceAll(tail, alias->name, alias->value);
   if (changed) line = line.substr(0, start) + tail;
 }
 
 void SymbolTable::SubstituteAll(std::vector<std::string>& lines) const {
   // (text to find, replacement), defines before aliases among equal texts.
   std::vector<std::pair<std::string_view, std::string_view>> entries;
-  for (std::size_t i = 0; i < defines_.size(); ++i) {
-    if (define_live_[i] && !defines_[i].name.empty())
-      entries.emplace_back(defines_[i].name, defines_[i].value);
-  }
-  for (std::size_t i = 0; i < aliases_.size(); ++i) {
-    if (alias_live_[i] && !aliases_[i].name.empty())
-      entries.emplace_back(aliases_[i].name, aliases_[i].value);
+  for (const OrderedPairs* table : {&defines_, &aliases_}) {
+    for (const Pair* pair : table->Live()) {
+      if (!pair->name.empty()) entries.emplace_back(pair->name, pair->value);
+    }
   }
   if (entries.empty()) return;
   std::stable_sort(entries.begin(), entries.end(),

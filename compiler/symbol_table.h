@@ -17,6 +17,23 @@ class SymbolTable {
     std::string value;  // define: value; alias: the replacement
   };
 
+  // Pairs in the order added, each with a unique key; removal leaves the order of
+  // the others as it was.
+  class OrderedPairs {
+   public:
+    // Does nothing when the key is there already: the first definition wins.
+    void Add(std::string key, Pair pair);
+    void Remove(std::string_view key);
+    void Clear();
+    std::vector<const Pair*> Live() const;
+    std::size_t Size() const { return index_.size(); }
+
+   private:
+    std::vector<Pair> pairs_;
+    std::vector<bool> live_;
+    std::unordered_map<std::string, std::size_t> index_;
+  };
+
   void AddDefine(std::string_view name, std::string_view value);
   void RemoveDefine(std::string_view name);
   void ClearDefines();
@@ -27,7 +44,7 @@ class SymbolTable {
   void AddAlias(std::string_view replacement, std::string_view word);
   void RemoveAlias(std::string_view replacement);
   void ClearAliases();
-  bool HasAliases() const { return alias_count_ > 0; }
+  bool HasAliases() const { return aliases_.Size() > 0; }
 
   // True the first time a header file name is seen.
   bool MarkHeaderRead(const std::string& file_name);
@@ -43,13 +60,8 @@ class SymbolTable {
   void SubstituteAll(std::vector<std::string>& lines) const;
 
  private:
-  std::vector<Pair> defines_;
-  std::vector<bool> define_live_;
-  std::unordered_map<std::string, std::size_t> define_index_;
-  std::vector<Pair> aliases_;
-  std::vector<bool> alias_live_;
-  std::unordered_map<std::string, std::size_t> alias_index_;  // by replacement
-  std::size_t alias_count_ = 0;
+  OrderedPairs defines_;  // keyed by name
+  OrderedPairs aliases_;  // keyed by replacement
   std::unordered_set<std::string> headers_read_;
 };
 
