@@ -171,7 +171,8 @@ int RunDecompile(const std::vector<std::string>& args, Io& io) {
   return 0;
 }
 
-const SubcommandRegistrar kRegistrar({"decompile", "turn the script at a ROM offset back into script text",
+const SubcommandRegistrar kRegistrar({"decompile",
+                                      "turn the script at a ROM offset back into script text",
                                       std::string(kHelp), RunDecompile});
 
 }  // namespace
