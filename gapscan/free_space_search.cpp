@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <limits>
-#include <new>
+#include <memory>
 #include <system_error>
 
 namespace gapscan {
@@ -64,20 +65,17 @@ ReadError ErrorFromErrno(int error) {
   }
 }
 
-FileContents Failure(ReadError error, std::string message) {
-  FileContents contents;
-  contents.error = error;
-  contents.system_message = std::move(message);
-  return contents;
+ReadResult Failure(ReadError error, std::string message) {
+  return ReadResult{error, std::move(message)};
 }
 
-FileContents FailureFromErrno(int error) {
+ReadResult FailureFromErrno(int error) {
   return Failure(ErrorFromErrno(error), std::generic_category().message(error));
 }
 
 // Opens for reading only. Anything but a plain file (a folder, a device, a pipe
 // that would never end) is refused before it is opened.
-FileHandle OpenForReading(const std::filesystem::path& path, FileContents& failure) {
+FileHandle OpenForReading(const std::filesystem::path& path, ReadResult& failure) {
   std::error_code status_error;
   const auto status = std::filesystem::status(path, status_error);
   if (status_error) {
@@ -97,23 +95,29 @@ FileHandle OpenForReading(const std::filesystem::path& path, FileContents& failu
   return file;
 }
 
-FileContents ReadOpenFile(std::FILE* file, std::size_t count) {
-  FileContents contents;
+ReadResult ReadOpenFile(std::FILE* file, std::size_t count, std::vector<std::uint8_t>& buffer) {
   try {
-    contents.buffer = std::make_unique_for_overwrite<std::uint8_t[]>(count);
-  } catch (const std::bad_alloc&) {
+    buffer.resize(count);
+  } catch (const std::exception&) {  // bad_alloc, or length_error beyond what a vector holds
+    buffer.clear();
+    buffer.shrink_to_fit();
     return FailureFromErrno(ENOMEM);
   }
-  contents.size = std::fread(contents.buffer.get(), 1, count, file);
-  if (std::ferror(file)) return FailureFromErrno(errno != 0 ? errno : EIO);
-  return contents;
+  errno = 0;
+  const std::size_t read = std::fread(buffer.data(), 1, count, file);
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno != 0 ? errno : EIO;
+  buffer.resize(read);
+  if (failed) return FailureFromErrno(error);
+  return {};
 }
 
 }  // namespace
 
-FileContents ReadFileBytes(const std::filesystem::path& path, std::uint64_t offset,
-                           std::size_t count) {
-  FileContents failure;
+ReadResult ReadFileBytes(const std::filesystem::path& path, std::uint64_t offset, std::size_t count,
+                         std::vector<std::uint8_t>& buffer) {
+  buffer.clear();
+  ReadResult failure;
   FileHandle file = OpenForReading(path, failure);
   if (!file) return failure;
 
@@ -122,27 +126,26 @@ FileContents ReadFileBytes(const std::filesystem::path& path, std::uint64_t offs
   const long end = std::ftell(file.get());
   if (end < 0) return FailureFromErrno(errno);
   const auto length = static_cast<std::uint64_t>(end);
-  if (offset >= length) return ReadOpenFile(file.get(), 0);
+  if (offset >= length) return {};
   if (std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0) {
     return FailureFromErrno(errno);
   }
-  errno = 0;
   return ReadOpenFile(file.get(),
-                      static_cast<std::size_t>(std::min<std::uint64_t>(count, length - offset)));
+                      static_cast<std::size_t>(std::min<std::uint64_t>(count, length - offset)),
+                      buffer);
 }
 
-FileContents ReadWholeFile(const std::filesystem::path& path) {
-  return ReadFileBytes(path, 0, std::numeric_limits<std::size_t>::max());
+ReadResult ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& buffer) {
+  return ReadFileBytes(path, 0, std::numeric_limits<std::size_t>::max(), buffer);
 }
 
 FileSearchResult SearchFile(const std::filesystem::path& path, std::uint8_t filler,
-                            std::size_t run_length, std::size_t start) {
-  FileContents contents = ReadWholeFile(path);
+                            std::size_t run_length, std::size_t start,
+                            std::vector<std::uint8_t>& buffer) {
   FileSearchResult result;
-  result.error = contents.error;
-  result.system_message = std::move(contents.system_message);
+  static_cast<ReadResult&>(result) = ReadWholeFile(path, buffer);
   if (result.error == ReadError::kNone) {
-    result.offset = FindFreeRun(contents.bytes(), filler, run_length, start);
+    result.offset = FindFreeRun(buffer, filler, run_length, start);
   }
   return result;
 }

@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace gapscan {
 
@@ -24,35 +24,35 @@ enum class ReadError {
   kNone,
   kNotFound,  // the file is gone (moved, renamed or deleted)
   kNoPermission,
-  kNotAFile,  // a folder or a device
+  kNotAFile,  // a folder, a device or a pipe
   kTooLarge,  // more than the memory on hand
   kFailed,    // any other failure of the system
 };
 
-struct FileContents {
+struct ReadResult {
   ReadError error = ReadError::kNone;
   std::string system_message;  // the system's own words for a failure, empty otherwise
-  std::unique_ptr<std::uint8_t[]> buffer;
-  std::size_t size = 0;
-
-  std::span<const std::uint8_t> bytes() const { return {buffer.get(), size}; }
 };
 
-// Reads the whole file, opened for reading only and closed again before it returns.
-FileContents ReadWholeFile(const std::filesystem::path& path);
+// The reads below open the file for reading only and close it before they
+// return. They fill `buffer`, which is resized to what was read; its memory is
+// reused from the read before, so that searching the same ROM again and again
+// does not map fresh memory every time.
+
+// Reads the whole file.
+ReadResult ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& buffer);
 
 // Reads `count` bytes at `offset`; fewer come back when the file is shorter.
-FileContents ReadFileBytes(const std::filesystem::path& path, std::uint64_t offset,
-                           std::size_t count);
+ReadResult ReadFileBytes(const std::filesystem::path& path, std::uint64_t offset, std::size_t count,
+                         std::vector<std::uint8_t>& buffer);
 
-struct FileSearchResult {
-  ReadError error = ReadError::kNone;
-  std::string system_message;
+struct FileSearchResult : ReadResult {
   std::optional<std::size_t> offset;  // empty: no run found
 };
 
-// One Search or Find next: reads the file afresh, then looks for the run.
+// One Search or Find next: reads the file afresh into `buffer`, then looks for the run.
 FileSearchResult SearchFile(const std::filesystem::path& path, std::uint8_t filler,
-                            std::size_t run_length, std::size_t start);
+                            std::size_t run_length, std::size_t start,
+                            std::vector<std::uint8_t>& buffer);
 
 }  // namespace gapscan

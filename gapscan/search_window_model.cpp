@@ -70,16 +70,17 @@ std::optional<Message> SearchWindowModel::FinishOpenRom(const QString& path) {
   if (path.isEmpty()) return std::nullopt;
 
   // The game code is read first: a file that cannot hold one is no ROM to search.
-  FileContents code = ReadFileBytes(ToPath(path), kGameCodeOffset, kGameCodeLength);
-  if (code.error != ReadError::kNone) return ReadFailure(path, code);
-  if (code.size < kGameCodeLength) {
+  std::vector<std::uint8_t> code;
+  const ReadResult read = ReadFileBytes(ToPath(path), kGameCodeOffset, kGameCodeLength, code);
+  if (read.error != ReadError::kNone) return ReadFailure(path, read);
+  if (code.size() < kGameCodeLength) {
     return Message{Message::Icon::kError,
                    Caption(text::kFileTooShort).arg(QDir::toNativeSeparators(path))};
   }
 
   rom_path_ = path;
   game_code_.clear();
-  for (std::uint8_t byte : code.bytes()) game_code_ += GameCodeChar(byte);
+  for (std::uint8_t byte : code) game_code_ += GameCodeChar(byte);
   search_enabled_ = true;
   settings_enabled_ = true;
   filler_text_ = kFillerEntries[1];
@@ -103,7 +104,8 @@ std::optional<Message> SearchWindowModel::Search() {
   const std::uint8_t filler = filler_text_ == kFillerEntries[0] ? 0x00 : 0xFF;
   const std::size_t start = search_from_offset_ ? offset_text_.toULongLong(nullptr, 16) : 0;
 
-  const FileSearchResult result = SearchFile(ToPath(rom_path_), filler, RunLength(), start);
+  const FileSearchResult result =
+      SearchFile(ToPath(rom_path_), filler, RunLength(), start, rom_bytes_);
   // A ROM that cannot be read leaves the list as it was: nothing was searched.
   if (result.error != ReadError::kNone) return ReadFailure(rom_path_, result);
 
@@ -138,7 +140,8 @@ std::optional<Message> SearchWindowModel::FindNext() {
   const std::uint8_t filler = FillerForFindNext();
   const std::size_t start = last_found_ + std::max<std::size_t>(1, DecimalValue(interval_text_));
 
-  const FileSearchResult result = SearchFile(ToPath(rom_path_), filler, RunLength(), start);
+  const FileSearchResult result =
+      SearchFile(ToPath(rom_path_), filler, RunLength(), start, rom_bytes_);
   if (result.error != ReadError::kNone) return ReadFailure(rom_path_, result);
   if (!result.offset) {
     return Message{Message::Icon::kWarning, Caption(text::kNoMoreRecurrences)};
@@ -184,8 +187,7 @@ std::optional<QString> SearchWindowModel::AcceptIntervalText(const QString& text
   return AcceptOnly(text, kIntervalDigits, IsDigit);
 }
 
-template <typename Result>
-Message SearchWindowModel::ReadFailure(const QString& path, const Result& result) const {
+Message SearchWindowModel::ReadFailure(const QString& path, const ReadResult& result) const {
   int number = text::kFileFailed;
   switch (result.error) {
     case ReadError::kNotFound:

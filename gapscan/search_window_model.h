@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "free_space_search.h"
 #include "string_table.h"
@@ -78,8 +79,7 @@ class SearchWindowModel {
   void SelectResult(int index);
 
  private:
-  template <typename Result>
-  Message ReadFailure(const QString& path, const Result& result) const;
+  Message ReadFailure(const QString& path, const ReadResult& result) const;
   std::uint8_t FillerForFindNext();
   std::size_t RunLength() const;
 
@@ -98,6 +98,7 @@ class SearchWindowModel {
   bool copy_enabled_ = false;
   bool settings_enabled_ = false;
 
+  std::vector<std::uint8_t> rom_bytes_;  // kept between searches, see ReadWholeFile
   QStringList results_;
   int selected_result_ = -1;
   std::size_t last_found_ = 0;

@@ -1,6 +1,7 @@
 // Search and Find next over a full-size ROM whose only free run sits at its
 // end, against reading the file once: the search should cost little more
-// than the read it starts with.
+// than the read it starts with. Each benchmark keeps its read buffer between
+// iterations, as the window does between searches of one ROM.
 
 #include <benchmark/benchmark.h>
 
@@ -42,17 +43,19 @@ const std::filesystem::path& RomFile() {
 
 void BM_ReadFile(benchmark::State& state) {
   const auto& path = RomFile();
+  std::vector<std::uint8_t> buffer;
   for (auto _ : state) {
-    gapscan::FileContents contents = gapscan::ReadWholeFile(path);
-    benchmark::DoNotOptimize(contents.buffer.get());
+    gapscan::ReadWholeFile(path, buffer);
+    benchmark::DoNotOptimize(buffer.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRomSize));
 }
 
 void BM_Search(benchmark::State& state) {
   const auto& path = RomFile();
+  std::vector<std::uint8_t> buffer;
   for (auto _ : state) {
-    const auto result = gapscan::SearchFile(path, 0xFF, 2 * kNeededBytes, 0);
+    const auto result = gapscan::SearchFile(path, 0xFF, 2 * kNeededBytes, 0, buffer);
     if (result.offset != kRomSize - kFreeRun) state.SkipWithError("wrong offset");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRomSize));
@@ -61,8 +64,9 @@ void BM_Search(benchmark::State& state) {
 void BM_FindNext(benchmark::State& state) {
   const auto& path = RomFile();
   const std::size_t last_found = kRomSize - kFreeRun;
+  std::vector<std::uint8_t> buffer;
   for (auto _ : state) {
-    const auto result = gapscan::SearchFile(path, 0xFF, 2 * kNeededBytes, last_found + 1);
+    const auto result = gapscan::SearchFile(path, 0xFF, 2 * kNeededBytes, last_found + 1, buffer);
     if (result.offset != last_found + 1) state.SkipWithError("wrong offset");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRomSize));
@@ -70,10 +74,11 @@ void BM_FindNext(benchmark::State& state) {
 
 // The scan alone over data already in memory, for the smallest and a large run.
 void BM_ScanInMemory(benchmark::State& state) {
-  const gapscan::FileContents contents = gapscan::ReadWholeFile(RomFile());
+  std::vector<std::uint8_t> buffer;
+  gapscan::ReadWholeFile(RomFile(), buffer);
   const auto run_length = static_cast<std::size_t>(state.range(0));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(gapscan::FindFreeRun(contents.bytes(), 0xFF, run_length, 0));
+    benchmark::DoNotOptimize(gapscan::FindFreeRun(buffer, 0xFF, run_length, 0));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRomSize));
 }

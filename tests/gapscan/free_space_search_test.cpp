@@ -85,44 +85,51 @@ TEST(FindFreeRun, AgreesWithAPlainScanOnRandomData) {
 TEST(ReadFile, ReadsWholeFilesAndSlices) {
   TempFile file;
   file.Write(RomBuilder(0x200, "AXVE").Run(0x100, 16));
+  std::vector<std::uint8_t> buffer(0x900, 0x77);  // left over from a larger file
 
-  const FileContents whole = ReadWholeFile(file.path());
-  ASSERT_EQ(whole.error, ReadError::kNone);
-  EXPECT_EQ(whole.size, 0x200u);
-  EXPECT_EQ(whole.bytes()[0x100], 0xFF);
+  ASSERT_EQ(ReadWholeFile(file.path(), buffer).error, ReadError::kNone);
+  EXPECT_EQ(buffer, RomBuilder(0x200, "AXVE").Run(0x100, 16).bytes());
 
-  const FileContents code = ReadFileBytes(file.path(), 0xAC, 4);
-  ASSERT_EQ(code.error, ReadError::kNone);
-  EXPECT_EQ(std::string(code.bytes().begin(), code.bytes().end()), "AXVE");
+  ASSERT_EQ(ReadFileBytes(file.path(), 0xAC, 4, buffer).error, ReadError::kNone);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "AXVE");
 
-  EXPECT_EQ(ReadFileBytes(file.path(), 0x1FE, 4).size, 2u) << "a slice past the end is cut short";
-  EXPECT_EQ(ReadFileBytes(file.path(), 0x900, 4).size, 0u);
+  ReadFileBytes(file.path(), 0x1FE, 4, buffer);
+  EXPECT_EQ(buffer.size(), 2u) << "a slice past the end is cut short";
+  ReadFileBytes(file.path(), 0x900, 4, buffer);
+  EXPECT_TRUE(buffer.empty());
 }
 
 TEST(ReadFile, ReportsFilesThatCannotBeRead) {
   TempFile file;
-  EXPECT_EQ(ReadWholeFile(file.path()).error, ReadError::kNotFound);
-  EXPECT_FALSE(ReadWholeFile(file.path()).system_message.empty());
-  EXPECT_EQ(ReadWholeFile(file.path().parent_path()).error, ReadError::kNotAFile);
+  std::vector<std::uint8_t> buffer(16, 0xFF);
+  const ReadResult missing = ReadWholeFile(file.path(), buffer);
+  EXPECT_EQ(missing.error, ReadError::kNotFound);
+  EXPECT_FALSE(missing.system_message.empty());
+  EXPECT_TRUE(buffer.empty()) << "nothing stale is left to search";
+  EXPECT_EQ(ReadWholeFile(file.path().parent_path(), buffer).error, ReadError::kNotAFile);
 
   file.Write(std::vector<std::uint8_t>{});
-  const FileContents empty = ReadWholeFile(file.path());
-  EXPECT_EQ(empty.error, ReadError::kNone);
-  EXPECT_EQ(empty.size, 0u);
+  EXPECT_EQ(ReadWholeFile(file.path(), buffer).error, ReadError::kNone);
+  EXPECT_TRUE(buffer.empty());
 }
 
 TEST(SearchFile, ReadsTheFileAfreshEachTime) {
   TempFile file;
+  std::vector<std::uint8_t> buffer;
   file.Write(RomBuilder(0x400));
-  EXPECT_EQ(SearchFile(file.path(), 0xFF, 32, 0).offset, std::nullopt);
+  EXPECT_EQ(SearchFile(file.path(), 0xFF, 32, 0, buffer).offset, std::nullopt);
 
   file.Write(RomBuilder(0x400).Run(0x2C0, 40));
-  const FileSearchResult found = SearchFile(file.path(), 0xFF, 32, 0);
+  const FileSearchResult found = SearchFile(file.path(), 0xFF, 32, 0, buffer);
   EXPECT_EQ(found.error, ReadError::kNone);
   EXPECT_EQ(found.offset, 0x2C0u);
 
+  // A shorter file must not be searched with the tail of the longer one behind it.
+  file.Write(RomBuilder(0x2D0).Run(0x2C0, 16));
+  EXPECT_EQ(SearchFile(file.path(), 0xFF, 32, 0, buffer).offset, std::nullopt);
+
   std::filesystem::remove(file.path());
-  const FileSearchResult gone = SearchFile(file.path(), 0xFF, 32, 0);
+  const FileSearchResult gone = SearchFile(file.path(), 0xFF, 32, 0, buffer);
   EXPECT_EQ(gone.error, ReadError::kNotFound);
   EXPECT_EQ(gone.offset, std::nullopt);
 }
