@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "compiler/compiler.h"
 #include "editor/script_codec.h"
 #include "support/rom_builder.h"
 #include "test_registry.h"
@@ -121,6 +122,25 @@ class ScriptTemplatesTest : public QObject {
     FrmTemplate frm(SettingsPath(), Folder(), nullptr);
     frm.show();
     QCOMPARE(frm.Model().Folder(), QDir::currentPath());
+  }
+
+  void theShippedTemplatesCompile() {
+    const QDir shipped(QStringLiteral(KORVEX_SOURCE_DIR "/resources/templates"));
+    const QStringList names = shipped.entryList({QStringLiteral("*.ivt")}, QDir::Files);
+    QVERIFY(!names.isEmpty());
+    for (const QString& name : names) {
+      QFile file(shipped.filePath(name));
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      CompilerState state;
+      CompileRequest request;
+      request.debug = true;
+      request.script_text = file.readAll().toStdString();
+      request.program_folder = KORVEX_BIN_DIR;
+      const CompileResult result = Compile(request, state);
+      QVERIFY2(result.success, qPrintable(name + QStringLiteral(": ") +
+                                          QString::fromStdString(result.message)));
+      QVERIFY2(!result.labels.empty(), qPrintable(name));
+    }
   }
 };
 
