@@ -21,6 +21,9 @@ class CodeEdit : public QPlainTextEdit {
   void FileDropped(const QString& path);
 
  protected:
+  // The gutter reads the visible blocks and sets the viewport's left margin.
+  friend class LineNumberGutter;
+
   bool event(QEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
