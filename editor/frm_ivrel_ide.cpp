@@ -414,8 +414,10 @@ bool FrmIvrelIDE::Save(bool& same_file) {
   }
   QString target;
   const QFileInfo current(LoadedFile());
-  if (same_file && !CurrentSlotIsRom() && !LoadedFile().isEmpty() &&
-      (!current.exists() || current.isWritable())) {
+  // Read-only by its attribute, even for a user (root) who could write it anyway.
+  const bool read_only = current.exists() && (!current.isWritable() ||
+                                              !(current.permissions() & QFileDevice::WriteOwner));
+  if (same_file && !CurrentSlotIsRom() && !LoadedFile().isEmpty() && !read_only) {
     target = LoadedFile();
   } else {
     same_file = false;

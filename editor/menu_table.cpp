@@ -16,6 +16,7 @@ constexpr MenuRow kRows[] = {
     {"mnuOpen", "mnuFile", 3, "Open...", "Ctrl+O", R::kNone},
     {"mnuSave", "mnuFile", 4, "Save", "Ctrl+S", R::kDisabled},
     {"mnuSaveAs", "mnuFile", 5, "Save As...", "", R::kDisabled},
+    {"mnuPrint", "mnuFile", 63, "Print...", "Ctrl+P", R::kDisabled},
     {"mnuClose", "mnuFile", 6, "Close", "Ctrl+W", R::kNone},
     {"-mnuRecentSeparator", "mnuFile", 0, "", "", R::kNone},
     {"mnuRecent", "mnuFile", 7, "Recent Files", "", R::kSubmenu | R::kDisabled},
@@ -43,16 +44,105 @@ constexpr MenuRow kRows[] = {
     {"mnuPaste", "mnuEdit", 13, "Paste\tCtrl+V", "", R::kDisabled},
     {"mnuDelete", "mnuEdit", 14, "Delete\tDel", "", R::kDisabled},
     {"-mnuEditSeparator2", "mnuEdit", 0, "", "", R::kNone},
+    {"mnuRevert", "mnuEdit", 15, "Revert", "F5", R::kDisabled},
+    {"mnuBackup", "mnuEdit", 16, "Backup...", "Ctrl+K", R::kDisabled},
+    {"mnuReadOnly", "mnuEdit", 17, "Read Only", "", R::kCheckable},
+    {"-mnuEditSeparator3", "mnuEdit", 0, "", "", R::kNone},
+    // Find and Replace and Goto open their windows once those exist.
+    {"mnuFindReplace", "mnuEdit", 18, "Find and Replace...", "Ctrl+F", R::kDisabled},
+    {"mnuGoto", "mnuEdit", 19, "Goto...", "Ctrl+G", R::kDisabled},
+    {"-mnuEditSeparator4", "mnuEdit", 0, "", "", R::kNone},
     {"mnuSelectAll", "mnuEdit", 20, "Select All", "Ctrl+A", R::kNone},
+    {"mnuInsertDateTime", "mnuEdit", 21, "Insert Date/Time", "", R::kNone},
+
+    {"mnuFormat", nullptr, 22, "&Format", "", R::kSubmenu},
+    {"mnuBackColor", "mnuFormat", 23, "Background Color", "", R::kNone},
+    {"mnuForeColor", "mnuFormat", 24, "Foreground Color", "", R::kNone},
+    {"mnuResetColors", "mnuFormat", 25, "Reset Colors", "", R::kNone},
+    {"-mnuFormatSeparator1", "mnuFormat", 0, "", "", R::kNone},
+    {"mnuFont", "mnuFormat", 26, "Font...", "", R::kNone},
+    {"mnuFontSize", "mnuFormat", 27, "Font Size", "", R::kSubmenu},
+    {"mnuZoomIn", "mnuFontSize", 29, "Zoom In\tCtrl +", "", R::kNone},
+    {"mnuZoomOut", "mnuFontSize", 28, "Zoom Out\tCtrl -", "", R::kNone},
+    {"mnuResetFont", "mnuFormat", 30, "Reset Font", "", R::kNone},
 
     {"mnuOptions", nullptr, 31, "&Options", "", R::kSubmenu},
     {"mnuAlwaysOnTop", "mnuOptions", 32, "Always on Top", "", R::kCheckable},
+    {"mnuMinimizeToTray", "mnuOptions", 33, "Minimize to Sytem Tray", "", R::kCheckable},
     {"mnuRememberSize", "mnuOptions", 62, "Remember Window Size", "", R::kCheckable},
     {"-mnuOptionsSeparator1", "mnuOptions", 0, "", "", R::kNone},
+    {"mnuAutoSave", "mnuOptions", 17000, "Auto Save", "", R::kCheckable},
     {"mnuDiscardChanges", "mnuOptions", 35, "Discard Changes on Close", "", R::kCheckable},
     {"mnuShowRecentFiles", "mnuOptions", 36, "Show Recent Files", "", R::kCheckable | R::kChecked},
     {"-mnuOptionsSeparator2", "mnuOptions", 0, "", "", R::kNone},
+    {"mnuLineNumbers", "mnuOptions", 34, "Line Numbers", "Ctrl+L", R::kCheckable | R::kChecked},
+    {"mnuInlineHelp", "mnuOptions", 68, "Inline Command Help", "", R::kCheckable | R::kChecked},
+    {"-mnuOptionsSeparator3", "mnuOptions", 0, "", "", R::kNone},
+    {"mnuMenuBar", "mnuOptions", 47, "Menu Bar", "Ctrl+M", R::kCheckable | R::kChecked},
     {"mnuStatusBar", "mnuOptions", 37, "Status Bar", "", R::kCheckable | R::kChecked},
+    {"mnuSidebar", "mnuOptions", 38, "Sidebar", "", R::kCheckable | R::kChecked},
+    {"mnuSidebarAlignment", "mnuOptions", 39, "Sidebar Alignment", "", R::kSubmenu},
+    {"mnuSidebarRight", "mnuSidebarAlignment", 40, "Right", "", R::kCheckable | R::kChecked},
+    {"mnuSidebarLeft", "mnuSidebarAlignment", 41, "Left", "", R::kCheckable},
+    {"-mnuOptionsSeparator4", "mnuOptions", 0, "", "", R::kNone},
+    // File associations come with their own window.
+    {"mnuAssociate", "mnuOptions", 42, "Associate...", "", R::kDisabled},
+    {"mnuDecompileOptions", "mnuOptions", 64, "Decompile Options", "Ctrl+D", R::kNone},
+
+    {"mnuTools", nullptr, 43, "&Tools", "", R::kSubmenu},
+    {"mnuScriptTemplates", "mnuTools", 45, "Script Templates", "", R::kNone},
+    // These tool windows are not there yet: present and disabled.
+    {"mnuBatchCompiler", "mnuTools", 44, "Batch Compiler", "Ctrl+B", R::kDisabled},
+    {"mnuTextAdjuster", "mnuTools", 46, "Text Adjuster", "Ctrl+T", R::kDisabled},
+    {"-mnuToolsSeparator1", "mnuTools", 0, "", "", R::kNone},
+    {"mnuHexViewer", "mnuTools", 14000, "Hex Viewer", "Ctrl+H", R::kDisabled},
+    {"mnuRomResizer", "mnuTools", 65, "ROM Resizer", "Ctrl+R", R::kDisabled},
+    {"-mnuToolsSeparator2", "mnuTools", 0, "", "", R::kNone},
+    {"mnuGapscan", "mnuTools", 0, "Gapscan", "", R::kDisabled},
+    {"mnuDravik", "mnuTools", 0, "Dravik", "", R::kDisabled},
+
+    {"mnuHelp", nullptr, 48, "&Help", "", R::kSubmenu},
+    {"mnuCommandHelp", "mnuHelp", 61, "Command Help\tF1", "", R::kDisabled},
+    {"mnuGuide", "mnuHelp", 49, "Guide", "F2", R::kNone},
+    {"mnuAbout", "mnuHelp", 50, "About", "", R::kNone},
+    {"-mnuHelpSeparator1", "mnuHelp", 0, "", "", R::kNone},
+    {"mnuLiveUpdate", "mnuHelp", 51, "Live Update", "", R::kSubmenu},
+    {"mnuCheckNow", "mnuLiveUpdate", 66, "Check Now...", "Ctrl+U", R::kDisabled},
+    {"mnuAutoCheck", "mnuLiveUpdate", 67, "Automatically Check", "", R::kCheckable | R::kChecked},
+};
+
+// Popup menus: each row whose parent is nullptr starts a popup.
+constexpr MenuRow kPopupRows[] = {
+    {"mnuSidebarPopup", nullptr, 0, "", "", R::kSubmenu},
+    {"mnuHideSidebar", "mnuSidebarPopup", 52, "Hide Sidebar", "", R::kNone},
+    {"mnuSwapSidebar", "mnuSidebarPopup", 53, "Swap Sidebar Alignement", "", R::kNone},
+    {"-mnuSidebarPopupSeparator", "mnuSidebarPopup", 0, "", "", R::kNone},
+    {"mnuShowNotes", "mnuSidebarPopup", 54, "Show Notes", "", R::kCheckable | R::kChecked},
+
+    {"mnuCalcPopup", nullptr, 0, "", "", R::kSubmenu},
+    {"mnuCalcCopy", "mnuCalcPopup", 55, "Copy", "", R::kNone},
+    {"mnuCalcPaste", "mnuCalcPopup", 56, "Paste", "", R::kNone},
+    {"-mnuCalcPopupSeparator", "mnuCalcPopup", 0, "", "", R::kNone},
+    {"mnuCalcClear", "mnuCalcPopup", 57, "Clear", "", R::kNone},
+
+    {"mnuTrayPopup", nullptr, 0, "", "", R::kSubmenu},
+    {"mnuTrayOpen", "mnuTrayPopup", 58, "Open Korvex", "", R::kNone},
+    {"mnuTrayExit", "mnuTrayPopup", 59, "Exit", "", R::kNone},
+
+    {"mnuDocumentPopup", nullptr, 0, "", "", R::kSubmenu},
+    {"mnuDocSaveScript", "mnuDocumentPopup", 13035, "Save Script", "", R::kNone},
+    {"mnuDocCompile", "mnuDocumentPopup", 13036, "Compile", "", R::kNone},
+    {"mnuDocDebug", "mnuDocumentPopup", 13043, "Debug", "", R::kNone},
+    {"-mnuDocSeparator1", "mnuDocumentPopup", 0, "", "", R::kNone},
+    {"mnuDocUndo", "mnuDocumentPopup", 10, "Undo", "", R::kNone},
+    {"mnuDocRedo", "mnuDocumentPopup", 60, "Redo", "", R::kNone},
+    {"-mnuDocSeparator2", "mnuDocumentPopup", 0, "", "", R::kNone},
+    {"mnuDocCut", "mnuDocumentPopup", 69, "Cut", "", R::kNone},
+    {"mnuDocCopy", "mnuDocumentPopup", 70, "Copy", "", R::kNone},
+    {"mnuDocPaste", "mnuDocumentPopup", 71, "Paste", "", R::kNone},
+    {"mnuDocDelete", "mnuDocumentPopup", 72, "Delete", "", R::kNone},
+    {"-mnuDocSeparator3", "mnuDocumentPopup", 0, "", "", R::kNone},
+    {"mnuDocSelectAll", "mnuDocumentPopup", 20, "Select All", "", R::kNone},
 };
 
 }  // namespace
@@ -61,7 +151,19 @@ std::span<const MenuRow> MainMenuRows() {
   return kRows;
 }
 
+std::span<const MenuRow> PopupMenuRows() {
+  return kPopupRows;
+}
+
 void MenuSet::Build(QMenuBar* bar, std::span<const MenuRow> rows) {
+  Build(bar, nullptr, rows);
+}
+
+void MenuSet::BuildPopups(QWidget* owner, std::span<const MenuRow> rows) {
+  Build(nullptr, owner, rows);
+}
+
+void MenuSet::Build(QMenuBar* bar, QWidget* owner, std::span<const MenuRow> rows) {
   for (const MenuRow& row : rows) {
     const QString name = QString::fromLatin1(row.name);
     QMenu* parent = row.parent ? menus_.value(QString::fromLatin1(row.parent)) : nullptr;
@@ -73,8 +175,10 @@ void MenuSet::Build(QMenuBar* bar, std::span<const MenuRow> rows) {
       if (row.number > 0) caption = Txt(row.number, caption);
       if (row.flags & MenuRow::kSubmenu) {
         // Menus on the bar get a mnemonic from their first letter.
-        if (!parent && !caption.contains(u'&')) caption.prepend(u'&');
-        QMenu* menu = parent ? parent->addMenu(caption) : bar->addMenu(caption);
+        if (bar && !parent && !caption.contains(u'&')) caption.prepend(u'&');
+        QMenu* menu = parent ? parent->addMenu(caption)
+                      : bar   ? bar->addMenu(caption)
+                              : new QMenu(caption, owner);
         menu->setObjectName(name);
         menus_.insert(name, menu);
         action = menu->menuAction();

@@ -7,6 +7,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QWidget;
 
 // The main window's menus as a table: each row an item with its object name,
 // the menu it belongs to, its text number, English caption, shortcut and
@@ -31,15 +32,22 @@ struct MenuRow {
 };
 
 std::span<const MenuRow> MainMenuRows();
+// The popup menus (sidebar, calculator, tray, document): rows without a parent
+// start a popup, found by Menu(name).
+std::span<const MenuRow> PopupMenuRows();
 
 // The menus and actions built from rows, found by name.
 class MenuSet {
  public:
   void Build(QMenuBar* bar, std::span<const MenuRow> rows);
+  // Popups owned by `owner`, not on the menu bar.
+  void BuildPopups(QWidget* owner, std::span<const MenuRow> rows);
   QAction* Action(const QString& name) const { return actions_.value(name); }
   QMenu* Menu(const QString& name) const { return menus_.value(name); }
 
  private:
+  void Build(QMenuBar* bar, QWidget* owner, std::span<const MenuRow> rows);
+
   QHash<QString, QAction*> actions_;  // separators and submenus too
   QHash<QString, QMenu*> menus_;
 };

@@ -53,7 +53,9 @@ bool SingleInstance::HandOverOrListen(const QString& command_line, int timeout_m
       }
     }
   }
-  return Listen();
+  // Without a socket we still run, only without the hand-over.
+  Listen();
+  return false;
 }
 
 bool SingleInstance::Listen() {

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QLineEdit;
+class QToolBar;
+
+// The toolbar of a script document, left to right: "File" with the file list,
+// Open..., Save Script, Compile, Debug, Show Log, "Offset" with the "0x" box and
+// the offset box, Decompile and Level Script. The rules for its states and for
+// the offset box are plain functions, so they can be checked without a display.
+namespace korvex {
+
+class FrmIvrelIDE;
+
+// The offset box takes 7 digits for a file larger than 16 MB, else 6.
+int OffsetLimitForSize(qint64 file_size);
+// The offset box's text after a change: hexadecimal digits only, upper case,
+// cut to the limit.
+QString CleanOffsetText(const QString& typed, int limit);
+// An offset is usable with more than 5 characters, all hexadecimal.
+bool OffsetUsable(const QString& text);
+// A character the offset box takes as typed (before upper-casing).
+bool OffsetAcceptsCharacter(QChar c);
+
+struct ToolbarInputs {
+  bool text_empty = true;
+  bool rom_slot = false;
+  bool save_wanted = false;  // the document's last change left it to be saved
+  bool log_shown = true;     // the log switch (NoLog clear)
+  bool offset_usable = false;
+  bool level_script = false;
+};
+
+struct ToolbarStates {
+  bool save = false;
+  bool compile = false;
+  bool debug = false;
+  bool show_log = false;
+  bool show_log_pressed = false;
+  bool offset_box = false;
+  bool decompile = false;
+  bool level_script = false;
+  bool level_script_pressed = false;
+};
+
+ToolbarStates ComputeToolbarStates(const ToolbarInputs& in);
+
+class DocumentToolbar : public QObject {
+  Q_OBJECT
+ public:
+  // Adds the buttons and the "0x" box to the document's bar around its file
+  // list and offset box.
+  explicit DocumentToolbar(FrmIvrelIDE* doc);
+
+  void Apply(const ToolbarStates& states);
+
+  QAction* actOpen() const { return open_; }
+  QAction* actSave() const { return save_; }
+  QAction* actCompile() const { return compile_; }
+  QAction* actDebug() const { return debug_; }
+  QAction* actShowLog() const { return show_log_; }
+  QAction* actDecompile() const { return decompile_; }
+  QAction* actLevelScript() const { return level_script_; }
+  QLineEdit* txtPrefix() const { return txt_prefix_; }
+
+ private:
+  QAction* open_ = nullptr;
+  QAction* save_ = nullptr;
+  QAction* compile_ = nullptr;
+  QAction* debug_ = nullptr;
+  QAction* show_log_ = nullptr;
+  QAction* decompile_ = nullptr;
+  QAction* level_script_ = nullptr;
+  QLineEdit* txt_prefix_ = nullptr;
+};
+
+}  // namespace korvex

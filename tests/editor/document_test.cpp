@@ -1,0 +1,293 @@
+// The script document frmIvrelIDE in a real text box: loading and saving byte
+// for byte, the unsaved-changes rules, the history as the user drives it, the
+// caret status, the new-tab template and dropped files.
+#include <QComboBox>
+#include <QFile>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "editor/code_edit.h"
+#include "editor/frm_ivrel_ide.h"
+#include "support/dialog_driver.h"
+
+using namespace korvex;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+void Type(FrmIvrelIDE& doc, const QString& text) {
+  QTest::keyClicks(doc.txtCode(), text);
+}
+
+// Clicks the text box at a character position, as the user would.
+void ClickAt(FrmIvrelIDE& doc, int position) {
+  QTextCursor c = doc.txtCode()->textCursor();
+  c.setPosition(position);
+  const QPoint at = doc.txtCode()->cursorRect(c).center();
+  QTest::mouseClick(doc.txtCode()->viewport(), Qt::LeftButton, {}, at);
+}
+
+void Drop(FrmIvrelIDE& doc, const QList<QUrl>& urls) {
+  QMimeData data;
+  data.setUrls(urls);
+  QWidget* target = doc.txtCode()->viewport();
+  const QPoint at(10, 10);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(target, &enter);
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(target, &drop);
+}
+
+struct Shown {
+  QString caret;
+  bool dirty = false;
+  QString message;
+};
+
+// A document in a visible window, with what it reports to the status bar.
+struct Fixture {
+  FrmIvrelIDE doc;
+  Shown shown;
+  Fixture() {
+    QObject::connect(&doc, &FrmIvrelIDE::CaretStatus,
+                     [this](const QString& t) { shown.caret = t; });
+    QObject::connect(&doc, &FrmIvrelIDE::DirtyMarker, [this](bool on) { shown.dirty = on; });
+    QObject::connect(&doc, &FrmIvrelIDE::StatusMessage,
+                     [this](const QString& t) { shown.message = t; });
+    doc.resize(600, 400);
+    doc.show();
+    doc.activateWindow();
+    doc.txtCode()->setFocus();
+  }
+  bool Load(const QString& path) {
+    doc.SetFileIndex(FrmIvrelIDE::kScriptSlot);
+    doc.SetLoadedFile(path);
+    return doc.LoadFile();
+  }
+};
+
+}  // namespace
+
+class DocumentTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { QVERIFY(dir_.isValid()); }
+
+  void LoadAndSaveKeepEveryByte_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) all.append(char(b));
+    QTest::newRow("all 256 byte values") << all;
+    QTest::newRow("lines with every byte") << (all + "\r\n" + all + "\r\n\r\nend");
+    QTest::newRow("unix breaks and lone cr") << QByteArray("#org 0x800000\nmsgbox @a\r0x6\nend\n");
+  }
+  void LoadAndSaveKeepEveryByte() {
+    QFETCH(QByteArray, bytes);
+    const QString path = dir_.filePath("bytes.ivc");
+    WriteAll(path, bytes);
+    Fixture f;
+    QVERIFY(f.Load(path));
+    QVERIFY(!f.doc.IsDirty());
+    QVERIFY(f.shown.message.startsWith("File loaded in "));
+    QVERIFY(f.shown.message.endsWith(" seconds."));
+    QCOMPARE(f.doc.Caption(), QString("bytes.ivc"));
+    WriteAll(path, "changed on disk");
+    bool same_file = true;
+    QVERIFY(f.doc.Save(same_file));
+    QVERIFY(same_file);
+    QCOMPARE(ReadAll(path), bytes);
+  }
+
+  void EmptyOrMissingFileKeepsTheText() {
+    Fixture f;
+    Type(f.doc, "keep");
+    DialogDriver driver;
+    driver.Then(DialogDriver::Click(QMessageBox::Ok));
+    const QString empty = dir_.filePath("empty.ivc");
+    WriteAll(empty, {});
+    QVERIFY(!f.Load(empty));
+    QCOMPARE(driver.Seen(), QStringList({"The specified file is empty."}));
+    QVERIFY(!f.Load(dir_.filePath("missing.ivc")));
+    QCOMPARE(f.doc.txtCode()->toPlainText(), QString("keep"));
+  }
+
+  void DirtyRules() {
+    const QString path = dir_.filePath("dirty.ivc");
+    WriteAll(path, "end");
+    Fixture f;
+    QVERIFY(f.Load(path));
+    QVERIFY(!f.doc.IsDirty() && !f.doc.SaveEnabled());
+    f.doc.txtCode()->moveCursor(QTextCursor::End);
+    Type(f.doc, "x");
+    QVERIFY(f.doc.IsDirty() && f.shown.dirty);
+    QVERIFY(f.doc.SaveEnabled() && f.doc.RevertEnabled() && f.doc.SaveAsEnabled() &&
+            f.doc.PrintEnabled());
+    f.doc.txtCode()->selectAll();
+    QTest::keyClick(f.doc.txtCode(), Qt::Key_Delete);
+    QVERIFY(!f.doc.IsDirty() && !f.shown.dirty);
+    QVERIFY(!f.doc.SaveEnabled() && !f.doc.SaveAsEnabled() && !f.doc.PrintEnabled());
+
+    // With the ROM slot current, Save stays off however dirty the text is.
+    f.doc.SetSlotPath(FrmIvrelIDE::kRomSlot, dir_.filePath("game.gba"));
+    f.doc.SetFileIndex(FrmIvrelIDE::kRomSlot);
+    Type(f.doc, "y");
+    QVERIFY(f.doc.IsDirty() && !f.doc.SaveEnabled());
+  }
+
+  void UndoAfterClickRestoresTheCaretFirst() {
+    Fixture f;
+    Type(f.doc, "abc");
+    QCOMPARE(f.doc.StackIndex(), 4);
+    ClickAt(f.doc, 1);
+    Type(f.doc, "X");
+    QCOMPARE(f.doc.txtCode()->toPlainText(), QString("aXbc"));
+    QVERIFY(f.doc.CanUndo());
+    f.doc.Undo();
+    QCOMPARE(f.doc.txtCode()->toPlainText(), QString("abc"));
+    QCOMPARE(f.doc.txtCode()->textCursor().position(), 1);
+    f.doc.Undo();
+    QCOMPARE(f.doc.txtCode()->toPlainText(), QString("abc"));
+    QCOMPARE(f.doc.txtCode()->textCursor().position(), 3);
+    f.doc.Redo();
+    f.doc.Redo();
+    QCOMPARE(f.doc.txtCode()->toPlainText(), QString("aXbc"));
+    QVERIFY(!f.doc.CanRedo());
+  }
+
+  void HundredUndosAfterHundredFiftyEdits() {
+    Fixture f;
+    for (int i = 0; i < 150; ++i) Type(f.doc, QString(QChar(u'a' + i % 26)));
+    int undone = 0;
+    while (f.doc.CanUndo() && undone < 200) {
+      f.doc.Undo();
+      ++undone;
+    }
+    QCOMPARE(undone, 100);
+    QCOMPARE(f.doc.txtCode()->toPlainText().size(), 50);
+    f.doc.Undo();
+    QCOMPARE(f.doc.txtCode()->toPlainText().size(), 50);
+    QVERIFY(!f.doc.CanUndo());
+  }
+
+  void UndoAfterLoadingDoesNothingAndEditAfterUndoDropsRedo() {
+    const QString path = dir_.filePath("load.ivc");
+    WriteAll(path, "lock\r\nrelease");
+    Fixture f;
+    QVERIFY(f.Load(path));
+    f.doc.Undo();
+    QCOMPARE(f.doc.txtCode()->toPlainText(), QString("lock\nrelease"));
+    QCOMPARE(f.doc.StackIndex(), 1);
+
+    f.doc.txtCode()->moveCursor(QTextCursor::End);
+    Type(f.doc, "12");
+    f.doc.Undo();
+    f.doc.Undo();
+    // Undo put the caret back where the loaded state had it: the start.
+    Type(f.doc, "Z");
+    QCOMPARE(f.doc.txtCode()->toPlainText(), QString("Zlock\nrelease"));
+    f.doc.Redo();
+    QCOMPARE(f.doc.txtCode()->toPlainText(), QString("Zlock\nrelease"));
+    f.doc.Undo();
+    QCOMPARE(f.doc.txtCode()->toPlainText(), QString("lock\nrelease"));
+  }
+
+  void CaretStatus() {
+    Fixture f;
+    QCOMPARE(f.doc.GetCount(), QString("Ln 1/1  Col 1  Sel 0"));
+    f.doc.txtCode()->setPlainText("one\ntwo\nthree four");
+    f.doc.SetCaretPos(3, 7);
+    QCOMPARE(f.shown.caret, QString("Ln 3/3  Col 7  Sel 0"));
+    QCOMPARE(f.doc.ActualLine(), 3);
+    QTextCursor c = f.doc.txtCode()->textCursor();
+    c.setPosition(2);
+    c.setPosition(6, QTextCursor::KeepAnchor);  // "e", a line break, "tw"
+    f.doc.txtCode()->setTextCursor(c);
+    QCOMPARE(f.doc.GetCount(), QString("Ln 1/3  Col 3  Sel 5"));
+  }
+
+  void TemplateIsCleanAndNotUndoable() {
+    QTemporaryDir templates;
+    WriteAll(templates.filePath("new.ivt"), "#dynamic 0x800000\r\n#org @start\r\n");
+    FrmIvrelIDE::SetTemplateFolder(templates.path());
+    Fixture f;
+    f.doc.NewTabTemplate();
+    FrmIvrelIDE::SetTemplateFolder({});
+    QCOMPARE(f.doc.txtCode()->toPlainText(), QString("#dynamic 0x800000\n#org @start\n"));
+    QVERIFY(!f.doc.IsDirty());
+    QVERIFY(!f.doc.CanUndo());
+    QCOMPARE(f.doc.MaxRedo(), 1);
+  }
+
+  void SaveAsForRomSlotReadOnlyFileAndUnstorableText() {
+    const QString rom = dir_.filePath("game.gba");
+    WriteAll(rom, QByteArray(64, '\xFF'));
+    Fixture f;
+    f.doc.SetSlotPath(FrmIvrelIDE::kRomSlot, rom);
+    f.doc.SetFileIndex(FrmIvrelIDE::kRomSlot);
+    Type(f.doc, "end");
+    DialogDriver driver;
+    driver.Then(DialogDriver::SaveAs(dir_.filePath("a")));
+    bool same_file = true;
+    QVERIFY(f.doc.Save(same_file));
+    QVERIFY(!same_file);
+    QCOMPARE(f.doc.FileIndex(), FrmIvrelIDE::kScriptSlot);
+    QCOMPARE(f.doc.LoadedFile(), dir_.filePath("a.ivc"));
+    QCOMPARE(f.doc.cboFile()->currentIndex(), 0);
+    QCOMPARE(ReadAll(dir_.filePath("a.ivc")), QByteArray("end"));
+    QCOMPARE(ReadAll(rom), QByteArray(64, '\xFF'));
+
+    // A read-only script asks for a name instead of failing; cancelling writes nothing.
+    QFile::setPermissions(dir_.filePath("a.ivc"), QFileDevice::ReadOwner);
+    Type(f.doc, "x");
+    driver.Then(DialogDriver::Cancel());
+    same_file = true;
+    QVERIFY(!f.doc.Save(same_file));
+    QVERIFY(!same_file);
+    QCOMPARE(ReadAll(dir_.filePath("a.ivc")), QByteArray("end"));
+
+    // Text Windows-1252 cannot hold is reported and nothing is written.
+    QFile::setPermissions(dir_.filePath("a.ivc"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.doc.txtCode()->insertPlainText(QStringLiteral("\u4E2D"));
+    driver.Then(DialogDriver::Click(QMessageBox::Ok));
+    same_file = true;
+    QVERIFY(!f.doc.Save(same_file));
+    QVERIFY(driver.Seen().last().startsWith("The text holds characters"));
+    QCOMPARE(ReadAll(dir_.filePath("a.ivc")), QByteArray("end"));
+  }
+
+  void DroppedFiles() {
+    const QString first = dir_.filePath("first.ivc");
+    const QString second = dir_.filePath("second.ivc");
+    WriteAll(first, "first");
+    WriteAll(second, "second");
+    WriteAll(dir_.filePath("x.bin"), "bin");
+    Fixture f;
+    Type(f.doc, "typed");
+    Drop(f.doc, {QUrl::fromLocalFile(dir_.filePath("x.bin"))});
+    QCOMPARE(f.doc.txtCode()->toPlainText(), QString("typed"));
+    Drop(f.doc, {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+    QCOMPARE(f.doc.txtCode()->toPlainText(), QString("first"));
+    QCOMPARE(f.doc.LoadedFile(), first);
+    Drop(f.doc, {QUrl::fromLocalFile(dir_.filePath("game.gba"))});
+    QCOMPARE(f.doc.FileIndex(), FrmIvrelIDE::kRomSlot);
+    QCOMPARE(f.doc.SlotPath(FrmIvrelIDE::kScriptSlot), first);
+  }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+QTEST_MAIN(DocumentTest)
+#include "document_test.moc"

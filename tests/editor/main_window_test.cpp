@@ -1,0 +1,297 @@
+// frmMain with real documents: new and opened tabs, the tab limit, switching
+// tabs, closing with the save question, recent files and the exit questions.
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include "editor/code_edit.h"
+#include "editor/frm_ivrel_ide.h"
+#include "editor/frm_main.h"
+#include "editor/status_panels.h"
+#include "editor/tab_strip.h"
+#include "support/dialog_driver.h"
+
+using namespace korvex;
+
+namespace {
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    dir_.reset(new QTemporaryDir);
+    FrmIvrelIDE::SetTemplateFolder(
+        dir_->filePath("templates"));  // none there: new tabs start empty
+    window_.reset(new FrmMain(dir_->filePath("Settings.ini")));
+    window_->show();
+    window_->Start({});
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  }
+  void cleanup() { window_.reset(); }
+
+  void StartsWithOneHiddenTab() {
+    QCOMPARE(window_->windowTitle(), QString("Korvex - Ortavin Script Editor"));
+    QCOMPARE(window_->minimumSize(), QSize(775, 459));
+    QCOMPARE(window_->DocumentCount(), 1);
+    QCOMPARE(window_->ActiveDocument()->Caption(), QString("Script 1"));
+    QVERIFY(!window_->Tabs()->isVisible());
+    window_->NewTab();
+    QVERIFY(window_->Tabs()->isVisible());
+    QCOMPARE(window_->ActiveDocument()->Caption(), QString("Script 2"));
+    QCOMPARE(window_->Tabs()->Tabs()->currentIndex(), 1);
+    QVERIFY(window_->Tabs()->CloseButton()->isEnabled());
+    QVERIFY(!window_->Tabs()->NextButton()->isEnabled());
+    auto* area = window_->findChild<QStackedWidget*>("docArea");
+    QCOMPARE(area->currentWidget(), window_->ActiveDocument());
+    QCOMPARE(window_->ActiveDocument()->size(), area->size());
+  }
+
+  void TabLimitFollowsTheWidth() {
+    window_->resize(775, 500);
+    QTRY_COMPARE(window_->TabLimit(), 10);
+    for (int i = 0; i < 12; ++i) window_->Action("mnuNewTab")->trigger();
+    QCOMPARE(window_->DocumentCount(), 10);
+    QVERIFY(!window_->Action("mnuNewTab")->isEnabled());
+    window_->resize(1550, 500);
+    QTRY_COMPARE(window_->TabLimit(), 20);
+    while (window_->Action("mnuNewTab")->isEnabled()) window_->Action("mnuNewTab")->trigger();
+    QCOMPARE(window_->DocumentCount(), 20);
+  }
+
+  void CtrlTabWrapsAndTabListSelects() {
+    window_->NewTab();
+    window_->NewTab();
+    CodeEdit* code = window_->ActiveDocument()->txtCode();
+    QCOMPARE(window_->Tabs()->Tabs()->currentIndex(), 2);
+    QTest::keyClick(code, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(window_->Tabs()->Tabs()->currentIndex(), 0);
+    QTest::keyClick(window_->ActiveDocument()->txtCode(), Qt::Key_F6,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(window_->Tabs()->Tabs()->currentIndex(), 2);
+    QVERIFY(window_->ActiveDocument()->txtCode()->toPlainText().isEmpty());
+
+    std::unique_ptr<QMenu> list(window_->Tabs()->BuildTabList(nullptr));
+    QCOMPARE(list->actions().size(), 3);
+    QCOMPARE(list->actions()[0]->text(), QString("1.\tScript 1"));
+    QVERIFY(list->actions()[2]->isChecked());
+    QCOMPARE(list->defaultAction(), list->actions()[2]);
+    list->actions()[1]->trigger();
+    QCOMPARE(window_->Tabs()->Tabs()->currentIndex(), 1);
+  }
+
+  void OpeningFiles() {
+    QDir(dir_->path()).mkdir("other");
+    const QString a = dir_->filePath("a.ivc");
+    const QString other_a = dir_->filePath("other/a.ivc");
+    WriteAll(a, "lock");
+    WriteAll(other_a, "faceplayer");
+    // Into the empty first document, then the same file again: no new tab.
+    QVERIFY(window_->LoadNewDoc(false, a, true));
+    QCOMPARE(window_->DocumentCount(), 1);
+    QCOMPARE(window_->ActiveDocument()->Caption(), QString("a.ivc"));
+    window_->NewTab();
+    QVERIFY(window_->LoadNewDoc(false, a, true));
+    QCOMPARE(window_->DocumentCount(), 2);
+    QCOMPARE(window_->Tabs()->Tabs()->currentIndex(), 0);
+    // The same name in another folder opens a second tab.
+    QVERIFY(window_->LoadNewDoc(false, other_a, true));
+    QCOMPARE(window_->DocumentCount(), 3);
+    QCOMPARE(window_->ActiveDocument()->txtCode()->toPlainText(), QString("faceplayer"));
+    // A ROM into a document with text gets an untitled tab of its own.
+    const QString rom = dir_->filePath("game.gba");
+    WriteAll(rom, QByteArray(32, '\xFF'));
+    QVERIFY(window_->LoadNewDoc(false, rom, false));
+    QCOMPARE(window_->ActiveDocument()->Caption(), QString("Script 3"));
+    QCOMPARE(window_->ActiveDocument()->LoadedFile(), rom);
+    QCOMPARE(window_->ActiveDocument()->FileIndex(), FrmIvrelIDE::kRomSlot);
+  }
+
+  void CommandLine() {
+    const QString a = dir_->filePath("cmd.ivc");
+    const QString rom = dir_->filePath("fire.gba");
+    WriteAll(a, "end");
+    WriteAll(rom, QByteArray(32, '\xFF'));
+    window_->ProcessCommandLine(a);
+    QCOMPARE(window_->ActiveDocument()->LoadedFile(), a);
+    QCOMPARE(window_->txtCommandLine()->text(), a);
+    window_->ProcessCommandLine("no dot here");
+    QCOMPARE(window_->DocumentCount(), 1);
+    window_->ProcessCommandLine(rom + " 1A2B");
+    QCOMPARE(window_->DocumentCount(), 2);
+    QCOMPARE(window_->ActiveDocument()->LoadedFile(), rom);
+    QCOMPARE(window_->ActiveDocument()->txtOffset()->text(), QString("1A2B"));
+    window_->ProcessCommandLine(dir_->filePath("missing.ivc"));
+    QCOMPARE(window_->DocumentCount(), 2);
+  }
+
+  void CloseAsksAboutUnsavedChanges() {
+    window_->NewTab();
+    QTest::keyClicks(window_->ActiveDocument()->txtCode(), "end");
+    DialogDriver driver;
+    driver.Then(DialogDriver::Click(QMessageBox::Cancel));
+    QVERIFY(!window_->CloseActiveTab());
+    QCOMPARE(window_->DocumentCount(), 2);
+    QCOMPARE(driver.Seen(), QStringList({"Do you want to save the changes made to the file?"}));
+    // Yes, then cancelling the Save As dialog, keeps the tab too.
+    driver.Then(DialogDriver::Click(QMessageBox::Yes));
+    driver.Then(DialogDriver::Cancel());
+    QVERIFY(!window_->CloseActiveTab());
+    QCOMPARE(window_->DocumentCount(), 2);
+    driver.Then(DialogDriver::Click(QMessageBox::Yes));
+    driver.Then(DialogDriver::SaveAs(dir_->filePath("kept.ivc")));
+    QVERIFY(window_->CloseActiveTab());
+    QCOMPARE(ReadAll(dir_->filePath("kept.ivc")), QByteArray("end"));
+    QCOMPARE(window_->DocumentCount(), 1);
+    QVERIFY(!window_->Tabs()->isVisible());
+    // Closing the only tab leaves a fresh untitled one with the next number.
+    QVERIFY(window_->CloseActiveTab());
+    QCOMPARE(window_->DocumentCount(), 1);
+    QCOMPARE(window_->ActiveDocument()->Caption(), QString("Script 3"));
+  }
+
+  void RecentFilesMenu() {
+    const QString missing = dir_->filePath("gone & back.ivc");
+    WriteAll(missing, "x");
+    QVERIFY(window_->LoadNewDoc(false, missing, true));
+    QAction* first = window_->Action("mnuRecent1");
+    QVERIFY(first->isVisible());
+    QCOMPARE(first->text(), QString("gone && back.ivc"));
+    QVERIFY(window_->Menu("mnuRecent")->isEnabled());
+    QFile::remove(missing);
+    DialogDriver driver;
+    driver.Then(DialogDriver::Click(QMessageBox::Ok));
+    first->trigger();
+    QCOMPARE(driver.Seen(), QStringList({"Cannot open the specified file."}));
+    QVERIFY(first->isVisible());
+    window_->Action("mnuRecentClear")->trigger();
+    QVERIFY(!first->isVisible());
+    QVERIFY(!window_->Menu("mnuRecent")->isEnabled());
+  }
+
+  void ExitWithThreeDirtyDocumentsYesToAll() {
+    for (int i = 0; i < 3; ++i) {
+      if (i > 0) window_->NewTab();
+      QTest::keyClicks(window_->ActiveDocument()->txtCode(), QString("doc%1").arg(i + 1));
+    }
+    DialogDriver driver;
+    driver.Then(DialogDriver::ClickNamed("cmdYesToAll"));
+    driver.Then(DialogDriver::SaveAs(dir_->filePath("two.ivc")));
+    driver.Then(DialogDriver::SaveAs(dir_->filePath("three.ivc")));
+    driver.Then(DialogDriver::SaveAs(dir_->filePath("one.ivc")));
+    QVERIFY(window_->close());
+    QCOMPARE(driver.Seen(), QStringList({"frmAsk", "dlgSaveAs", "dlgSaveAs", "dlgSaveAs"}));
+    QCOMPARE(ReadAll(dir_->filePath("one.ivc")), QByteArray("doc1"));
+    QCOMPARE(ReadAll(dir_->filePath("two.ivc")), QByteArray("doc2"));
+    QCOMPARE(ReadAll(dir_->filePath("three.ivc")), QByteArray("doc3"));
+    QVERIFY(QFile::exists(dir_->filePath("Settings.ini")));
+  }
+
+  void ExitQuestionsCancelNoToAllAndDiscard() {
+    for (int i = 0; i < 3; ++i) {
+      if (i > 0) window_->NewTab();
+      QTest::keyClicks(window_->ActiveDocument()->txtCode(), "x");
+    }
+    DialogDriver driver;
+    driver.Then(DialogDriver::ClickNamed("cmdCancel"));
+    QVERIFY(!window_->close());
+    QCOMPARE(window_->DocumentCount(), 3);
+    // No on tab 2, then the message box for tab 1 after tab 3 was answered.
+    driver.Then(DialogDriver::ClickNamed("cmdNo"));
+    driver.Then(DialogDriver::ClickNamed("cmdNo"));
+    driver.Then(DialogDriver::Click(QMessageBox::Cancel));
+    QVERIFY(!window_->close());
+    QCOMPARE(
+        driver.Seen().mid(1),
+        QStringList({"frmAsk", "frmAsk", "Do you want to save the changes made to the file?"}));
+    QCOMPARE(window_->DocumentCount(), 1);
+
+    window_->Action("mnuDiscardChanges")->trigger();
+    QVERIFY(window_->close());
+    QCOMPARE(driver.Pending(), 0);
+    QVERIFY(ReadAll(dir_->filePath("Settings.ini")).contains("IgnoreChanges=1"));
+  }
+
+  void ExitNoToAllSavesNothing() {
+    window_->NewTab();
+    QTest::keyClicks(window_->ActiveDocument()->txtCode(), "a");
+    window_->NewTab();
+    QTest::keyClicks(window_->ActiveDocument()->txtCode(), "b");
+    window_->SelectTab(0);
+    QTest::keyClicks(window_->ActiveDocument()->txtCode(), "c");
+    DialogDriver driver;
+    driver.Then(DialogDriver::ClickNamed("cmdNoToAll"));
+    QVERIFY(window_->close());
+    QCOMPARE(driver.Seen(), QStringList({"frmAsk"}));
+  }
+
+  void OneDirtyAmongSeveralSelectsItsTab() {
+    window_->NewTab();
+    window_->NewTab();
+    window_->SelectTab(1);
+    QTest::keyClicks(window_->ActiveDocument()->txtCode(), "dirty");
+    window_->SelectTab(2);
+    FrmIvrelIDE* dirty = window_->Document(1);
+    DialogDriver driver;
+    driver.Then([this, dirty](QWidget* w) {
+      QCOMPARE(window_->ActiveDocument(), dirty);
+      DialogDriver::Click(QMessageBox::Cancel)(w);
+    });
+    QVERIFY(!window_->close());
+    QCOMPARE(driver.Seen(), QStringList({"Do you want to save the changes made to the file?"}));
+  }
+
+  void StatusBarPanels() {
+    StatusPanels* bar = window_->Status();
+    QCOMPARE(bar->Panel(3)->width(), 176);
+    QCOMPARE(bar->Panel(4)->width(), 18);
+    QCOMPARE(bar->Panel(5)->width(), 37);
+    QCOMPARE(bar->Panel(6)->width(), 35);
+    QCOMPARE(bar->Panel(7)->width(), 37);
+    QCOMPARE(bar->Panel(1)->width(), bar->width() / 2 - 113);
+    QVERIFY(bar->Panel(2)->isVisible());
+    QCOMPARE(bar->Panel(2)->text(), QString("Ln 1/1  Col 1  Sel 0"));
+    QVERIFY(bar->Panel(1)->text().startsWith("Hello"));
+    QVERIFY(bar->Panel(1)->text().endsWith("! Press F1 for Command Help."));
+    bar->ShowMessage("busy");
+    QVERIFY(bar->MessageTimer()->isActive());
+    QCOMPARE(bar->MessageTimer()->interval(), 30000);
+    bar->MessageTimer()->setInterval(1);
+    bar->MessageTimer()->start();
+    QTRY_VERIFY(bar->Panel(1)->text().startsWith("Hello"));
+    QCOMPARE(StatusPanels::WelcomeText(""), QString("Hello! Press F1 for Command Help."));
+    QCOMPARE(StatusPanels::WelcomeText("Ada Lovelace"),
+             QString("Hello Ada Lovelace! Press F1 for Command Help."));
+    // Offscreen tells no lock states: the panels stay disabled.
+    QVERIFY(!bar->Panel(5)->isEnabled() && !bar->Panel(6)->isEnabled() &&
+            !bar->Panel(7)->isEnabled());
+    QTest::keyClicks(window_->ActiveDocument()->txtCode(), "x");
+    QVERIFY(bar->Panel(4)->isEnabled());
+  }
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<FrmMain> window_;
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
