@@ -242,11 +242,19 @@ TEST_F(RemoveDirectives, FailingCompileLeavesTheRomFileAndTheBlockListAlone) {
 }
 
 // Two blocks placed by one compile: @a (lock, end) and @b (a text with its 0x00).
+// They land in the only free room from 0x20000 on: 0x20 bytes at 0x20080, between
+// runs of 0x11.
 constexpr const char* kTwoBlocks = "#dynamic 0x20000\n#org @a\nlock\nend\n#org @b\n= Hi";
 
-TEST_F(RemoveDirectives, CleanErasesTheLastCompilesBlocksOnce) {
-  rom.Fill(0x20000, 0x100, 0x11);
-  rom.Fill(0x20080, 0x20, 0xFF);
+class CleanDirective : public CompileFixture {
+ protected:
+  CleanDirective() {
+    rom.Fill(0x20000, 0x100, 0x11);
+    rom.Fill(0x20080, 0x20, 0xFF);
+  }
+};
+
+TEST_F(CleanDirective, ErasesTheLastCompilesBlocksOnce) {
   std::vector<std::uint8_t> untouched = rom.Build();
   // Nothing placed yet: nothing to erase.
   ASSERT_TRUE(Compile("#clean").success);
@@ -267,9 +275,7 @@ TEST_F(RemoveDirectives, CleanErasesTheLastCompilesBlocksOnce) {
   EXPECT_EQ(Hex(RomBytes(0x20080, 1)), "07");
 }
 
-TEST_F(RemoveDirectives, CleanedRoomIsTakenByTheSameCompile) {
-  rom.Fill(0x20000, 0x100, 0x11);
-  rom.Fill(0x20080, 0x20, 0xFF);
+TEST_F(CleanDirective, FreedRoomIsTakenByTheSameCompile) {
   ASSERT_TRUE(Compile(kTwoBlocks).success);
   CompileResult result = CompileAgain("#clean\n#dynamic 0x20000\n#org @c\nrelease\nend");
   ASSERT_TRUE(result.success) << result.message;
@@ -280,9 +286,7 @@ TEST_F(RemoveDirectives, CleanedRoomIsTakenByTheSameCompile) {
   EXPECT_EQ(state.placed_blocks[0].size, 2u);
 }
 
-TEST_F(RemoveDirectives, CleanActsOnlyOnTheRomItsBlocksWerePlacedIn) {
-  rom.Fill(0x20000, 0x100, 0x11);
-  rom.Fill(0x20080, 0x20, 0xFF);
+TEST_F(CleanDirective, ActsOnlyOnTheRomItsBlocksWerePlacedIn) {
   ASSERT_TRUE(Compile(kTwoBlocks).success);
   std::vector<std::uint8_t> placed = RomBytes();
 
