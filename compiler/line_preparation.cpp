@@ -1,5 +1,6 @@
 #include "compiler/line_preparation.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace korvex::compiler {
@@ -130,6 +131,7 @@ void UpperCase(std::string& text) {
 
 void SplitTokens(std::string_view line, std::vector<std::string_view>& tokens) {
   tokens.clear();
+  tokens.reserve(static_cast<std::size_t>(std::count(line.begin(), line.end(), ' ')) + 1);
   std::size_t start = 0;
   while (true) {
     std::size_t space = line.find(' ', start);

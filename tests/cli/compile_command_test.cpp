@@ -76,6 +76,14 @@ TEST_F(CompileCommand, BatchGoesOnAfterAFailureAndCarriesThePlacedBlocks) {
             2);
 }
 
+TEST_F(CompileCommand, PlacedBlocksCarryOverToTheNextScriptsClean) {
+  const std::string first = Script("first.ivc", "#dynamic 0x10000\n#org @a\n#raw 0x1 0x2 0x3");
+  const std::string clean = Script("clean.ivc", "#clean");
+  const ProgramResult result = Run({"--no-log", rom_, first, clean});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(Bytes(0x10000, 4), (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
+}
+
 TEST_F(CompileCommand, HeadersAndMissingFiles) {
   std::ofstream(dir_ / "mine.ivh") << "#define MY_VALUE 0x42\n";
   const std::string script = Script("a.ivc", "#org 0x100\nsetbyte my_value");

@@ -55,7 +55,7 @@ const Case kCases[] = {
      "No #org/#seek directives were found.\nCannot compile."},
     {"unknown_directive", "#org 0x1000\n#bogus 1", nullptr,
      "Unknown keyword \"#bogus\" at line 2."},
-    {"remove_directives_are_not_known_yet_or_work", "#org 0x1000\n#frobnicate", nullptr,
+    {"unknown_directive_without_parameters", "#org 0x1000\n#frobnicate", nullptr,
      "Unknown keyword \"#frobnicate\" at line 2."},
     {"only_defines", "#define a 1\n#define b 2", "FF", nullptr},
     {"word_hex_pattern", "#org 0x1000\nsetvar 0x8000 0xFFFF", "16 00 80 FF FF", nullptr},
