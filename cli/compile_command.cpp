@@ -40,11 +40,18 @@ constexpr std::string_view kHelp =
 
 constexpr OptionSpec kOptions[] = {{"no-log", false}, {"debug", false}, {"data-dir", true}};
 
+// The folder of korvex-cli, or the shared data folder of an installed copy when
+// the standard headers are not beside the program.
 std::string ProgramFolder() {
+  namespace fs = std::filesystem;
   std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) return self.parent_path().string();
-  return std::filesystem::current_path(error).string();
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  if (error) return fs::current_path(error).string();
+  const fs::path folder = self.parent_path();
+  const fs::path installed = folder.parent_path() / "share" / "korvex";
+  if (!fs::exists(folder / "std.ivh", error) && fs::exists(installed / "std.ivh", error))
+    return installed.string();
+  return folder.string();
 }
 
 std::string ToTerminal(const std::string& bytes) {
