@@ -170,11 +170,9 @@ void CompileScript(const CompileRequest& request, const std::string& script,
   context.folders.script_folder =
       request.include_base.empty() ? FolderOf(request.script_path) : request.include_base;
 
-  std::error_code error;
-  fs::path standard =
-      fs::path(request.program_folder.empty() ? "." : request.program_folder) / "std.ivh";
-  if (fs::is_regular_file(standard, error))
-    compiler::ReadHeader(context.symbols, standard.string(), context.folders);
+  // Every compile reads the standard header when the program folder holds one.
+  if (!compiler::ResolveHeaderPath("std.ivh", context.folders).empty())
+    compiler::ReadHeader(context.symbols, "std.ivh", context.folders);
   for (const std::string& header : request.extra_headers)
     compiler::ReadHeader(context.symbols, header, context.folders);
 
