@@ -178,6 +178,8 @@ void CompileScript(const CompileRequest& request, const std::string& script,
 
   std::string shown = request.debug ? "(trial image in memory)" : request.rom_path;
   context.log = compiler::LogHeader(shown, std::time(nullptr));
+  // The log runs to a few times the script's size; growing it once saves copies.
+  context.log.reserve(context.log.size() + 3 * script.size());
 
   std::vector<std::string> lines = compiler::PrepareLines(compiler::SplitSourceLines(script));
   context.pass = compiler::Pass::kMeasure;
