@@ -171,3 +171,21 @@ TEST_F(CompileFixture, MissingScriptFileIsErrorFiftyThree) {
 
 }  // namespace
 }  // namespace korvex::testing
+
+namespace korvex::testing {
+namespace {
+
+TEST(EmptyRom, FirstWriteIsOutsideIt) {
+  TempDir dir;
+  const auto path = dir / "empty.gba";
+  RomBuilder(0).WriteTo(path);
+  CompileRequest request;
+  request.rom_path = path.string();
+  request.script_text = "#org 0x0\nend";
+  CompilerState state;
+  EXPECT_EQ(korvex::Compile(request, state).message, "Error 63 \"Bad record number\" on line 2.\n");
+  EXPECT_TRUE(ReadFileBytes(path).empty());
+}
+
+}  // namespace
+}  // namespace korvex::testing
