@@ -84,7 +84,8 @@ DocumentToolbar::DocumentToolbar(FrmIvrelIDE* doc) : QObject(doc) {
     a->setToolTip(a->text());
     return a;
   };
-  open_ = make("cmdOpen", 13027, "Open...", ThemeIcon("document-open", QStyle::SP_DialogOpenButton));
+  open_ =
+      make("cmdOpen", 13027, "Open...", ThemeIcon("document-open", QStyle::SP_DialogOpenButton));
   save_ = make("cmdSave", 13035, "Save Script",
                ThemeIcon("document-save", QStyle::SP_DialogSaveButton));
   compile_ = make("cmdCompile", 13036, "Compile", ThemeIcon("run-build", QStyle::SP_MediaPlay));
@@ -92,8 +93,8 @@ DocumentToolbar::DocumentToolbar(FrmIvrelIDE* doc) : QObject(doc) {
   show_log_ = make("cmdShowLog", 13028, "Show Log",
                    ThemeIcon("text-x-generic", QStyle::SP_FileDialogDetailedView));
   show_log_->setCheckable(true);
-  decompile_ = make("cmdDecompile", 13029, "Decompile",
-                    ThemeIcon("go-jump", QStyle::SP_ArrowForward));
+  decompile_ =
+      make("cmdDecompile", 13029, "Decompile", ThemeIcon("go-jump", QStyle::SP_ArrowForward));
   level_script_ = make("cmdLevelScript", 13030, "Level Script",
                        ThemeIcon("view-list-tree", QStyle::SP_FileDialogListView));
   level_script_->setCheckable(true);

@@ -59,8 +59,7 @@ EmulatorLauncher::Platform EmulatorLauncher::DesktopPlatform() {
   return p;
 }
 
-bool EmulatorLauncher::Run(const QString& rom_path, QString& emulator_path,
-                           QWidget* parent) const {
+bool EmulatorLauncher::Run(const QString& rom_path, QString& emulator_path, QWidget* parent) const {
   if (platform_.open_with_associated(rom_path)) return true;
   const QFileInfo stored(emulator_path);
   if (emulator_path.isEmpty() || !stored.exists() || stored.isDir()) {

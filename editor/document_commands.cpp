@@ -1,0 +1,668 @@
+#include "editor/document_commands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QUrl>
+
+#include "editor/code_edit.h"
+#include "editor/document_toolbar.h"
+#include "editor/file_kind.h"
+#include "editor/frm_ivrel_ide.h"
+#include "editor/ini_file.h"
+#include "editor/label_jump.h"
+#include "editor/message_box.h"
+#include "editor/settings.h"
+#include "editor/status_panels.h"
+#include "editor/string_table.h"
+#include "editor/ui_texts.h"
+#include "tools/compiler_output/frm_compiler_output.h"
+#include "tools/decompile_options/decompile_options_model.h"
+#include "tools/decompile_options/frm_decompile_options.h"
+
+namespace korvex {
+
+namespace {
+
+// Shows the wait cursor for one scope, whichever way it is left.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+std::string LocalPath(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+
+qint64 FileSize(const QString& path) {
+  const QFileInfo info(path);
+  return info.isFile() ? info.size() : 0;
+}
+
+DocumentCommands* CommandsOf(FrmIvrelIDE* doc) {
+  return doc ? doc->findChild<DocumentCommands*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+bool IsCtrlOnly(Qt::KeyboardModifiers m) {
+  return (m & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+bool IsCtrlShift(Qt::KeyboardModifiers m) {
+  return (m & ~Qt::KeypadModifier) == (Qt::ControlModifier | Qt::ShiftModifier);
+}
+bool IsCtrlAlt(Qt::KeyboardModifiers m) {
+  return (m & ~Qt::KeypadModifier) == (Qt::ControlModifier | Qt::AltModifier);
+}
+
+// The letters and keys of the Ctrl+Shift commands.
+bool IsCtrlShiftCommand(int key) {
+  switch (key) {
+    case Qt::Key_A:
+    case Qt::Key_B:
+    case Qt::Key_C:
+    case Qt::Key_D:
+    case Qt::Key_F:
+    case Qt::Key_G:
+    case Qt::Key_H:
+    case Qt::Key_L:
+    case Qt::Key_O:
+    case Qt::Key_R:
+    case Qt::Key_S:
+    case Qt::Key_X:
+    case Qt::Key_Equal:
+    case Qt::Key_Plus:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Ctrl with these letters gives no character and no editing of its own.
+bool IsSilencedCtrlLetter(int key) {
+  switch (key) {
+    case Qt::Key_A:
+    case Qt::Key_B:
+    case Qt::Key_D:
+    case Qt::Key_F:
+    case Qt::Key_G:
+    case Qt::Key_H:
+    case Qt::Key_I:
+    case Qt::Key_J:
+    case Qt::Key_K:
+    case Qt::Key_L:
+    case Qt::Key_N:
+    case Qt::Key_O:
+    case Qt::Key_P:
+    case Qt::Key_R:
+    case Qt::Key_W:
+    case Qt::Key_Y:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The PC keyboard scan code of a key, -1 where the platform does not tell.
+int PcScanCode(const QKeyEvent* key) {
+  const quint32 native = key->nativeScanCode();
+  if (native == 0) return -1;
+#ifdef Q_OS_WIN
+  return static_cast<int>(native & 0xFF);
+#else
+  // X keycodes are the scan codes of the main block plus 8.
+  return QGuiApplication::platformName() == QLatin1String("xcb") ? static_cast<int>(native) - 8
+                                                                 : -1;
+#endif
+}
+
+}  // namespace
+
+// --- The host ---------------------------------------------------------------------
+
+DocumentCommandHost::DocumentCommandHost(QMainWindow* main, Settings& settings,
+                                         IniFile& settings_file)
+    : QObject(main), main_(main), settings_(settings), settings_file_(settings_file) {
+  options_ = ReadDecompileOptions(settings_file_);
+}
+
+DocumentCommandHost::~DocumentCommandHost() = default;
+
+void DocumentCommandHost::Attach(FrmIvrelIDE* doc) {
+  docs_.removeAll(nullptr);
+  docs_.append(doc);
+  new DocumentCommands(doc, this);
+}
+
+QAction* DocumentCommandHost::MainAction(const char* name) const {
+  return main_->findChild<QAction*>(QString::fromLatin1(name));
+}
+
+QString DocumentCommandHost::ProgramFolderPath() const {
+  return program_folder_.isEmpty() ? ProgramFolder() : program_folder_;
+}
+
+bool DocumentCommandHost::LogShown() const {
+  return !settings_.no_log;
+}
+
+void DocumentCommandHost::SetLogShown(bool shown) {
+  settings_.no_log = !shown;
+  RefreshAll();
+}
+
+void DocumentCommandHost::SetLevelScript(bool on) {
+  level_script_ = on;
+  RefreshAll();
+}
+
+void DocumentCommandHost::ToggleRefactoring() {
+  korvex::ToggleRefactoring(settings_file_, options_);
+  settings_.refactoring = options_.refactoring ? 1 : 0;
+}
+
+void DocumentCommandHost::ShowDecompileOptions(FrmIvrelIDE* doc) {
+  const qint64 rom_size = doc && doc->CurrentSlotIsRom() ? FileSize(doc->LoadedFile()) : 0;
+  if (!options_dialog_) {
+    options_dialog_ = new FrmDecompileOptions(settings_file_.Path(), rom_size, main_);
+    connect(options_dialog_, &FrmDecompileOptions::Applied, this,
+            [this](const DecompileOptions& options) { options_ = options; });
+  } else {
+    options_dialog_->SetRomSize(rom_size);
+  }
+  options_dialog_->show();
+  options_dialog_->raise();
+  options_dialog_->activateWindow();
+}
+
+FrmCompilerOutput* DocumentCommandHost::CompilerOutput() {
+  if (!output_) output_ = new FrmCompilerOutput(main_);
+  return output_;
+}
+
+void DocumentCommandHost::RefreshAll() {
+  docs_.removeAll(nullptr);
+  for (FrmIvrelIDE* doc : docs_) Refresh(doc);
+}
+
+void DocumentCommandHost::Refresh(FrmIvrelIDE* doc) {
+  if (DocumentCommands* c = CommandsOf(doc)) c->Refresh();
+}
+
+bool DocumentCommandHost::Compile(FrmIvrelIDE* doc, bool debug) {
+  if (doc->IsEmpty() || (!debug && !doc->CurrentSlotIsRom())) return false;
+  QByteArray bytes;
+  if (!EncodeScript(doc->Text(), LineBreak::kCrLf, &bytes)) {
+    ShowMessage(main_,
+                Txt(txt::kTextNotStorable,
+                    QStringLiteral("The text holds characters that a script file cannot store.\n"
+                                   "Nothing was written.")),
+                MsgIcon::kError);
+    return false;
+  }
+  CompileRequest request;
+  request.debug = debug;
+  if (!debug) request.rom_path = LocalPath(doc->LoadedFile());
+  request.script_text = bytes.toStdString();
+  // #include with a folder resolves against the script file's folder first.
+  const QString script = doc->SlotPath(FrmIvrelIDE::kScriptSlot);
+  if (!script.isEmpty()) request.include_base = LocalPath(QFileInfo(script).absolutePath());
+  request.log_enabled = LogShown();
+  request.program_folder = LocalPath(ProgramFolderPath());
+
+  CompileResult result;
+  {
+    WaitCursor wait;
+    result = korvex::Compile(request, compiler_state_);
+  }
+  if (!result.success) {
+    ShowMessage(main_, FromCp1252(result.message), MsgIcon::kWarning);
+    if (result.failing_line > 0) doc->SetCaretPos(result.failing_line, 1);
+    if (auto* status = main_->findChild<StatusPanels*>()) status->ShowWelcome();
+    return false;
+  }
+  emit doc->StatusMessage(FromCp1252(result.status_text));
+  CompilerOutputModel::CompileContext context;
+  context.debug = debug;
+  context.log_enabled = request.log_enabled;
+  if (request.log_enabled || !result.clipboard_text.empty()) {
+    CompilerOutput()->ShowCompileResult(result, context);
+  }
+  return true;
+}
+
+bool DocumentCommandHost::Decompile(FrmIvrelIDE* doc) {
+  const QString offset = doc->txtOffset()->text();
+  const QString rom = doc->LoadedFile();
+  if (rom.isEmpty() || !doc->CurrentSlotIsRom() || !OffsetUsable(offset)) return false;
+  DecompileRequest request;
+  request.offset = offset.toUInt(nullptr, 16);
+  request.options = options_;
+  request.level_script = level_script_;
+  request.program_folder = LocalPath(ProgramFolderPath());
+  DecompileResult result;
+  {
+    WaitCursor wait;
+    result = DecompileFile(LocalPath(rom), request, decompiler_state_);
+  }
+  if (result.level_script_released) SetLevelScript(false);
+  if (result.status == DecompileResult::Status::kFailed) {
+    ShowMessage(main_, QString::fromStdString(result.message), MsgIcon::kWarning);
+    return false;
+  }
+  if (!result.ok()) return false;
+  QString text = QString::fromStdString(result.text);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  doc->ReplaceText(text);
+  emit doc->StatusMessage(QString::fromStdString(result.StatusText()));
+  Refresh(doc);
+  return true;
+}
+
+void DocumentCommandHost::DecompileAtOffset(FrmIvrelIDE* doc) {
+  if (doc && doc->CurrentSlotIsRom() && OffsetUsable(doc->txtOffset()->text())) Decompile(doc);
+}
+
+void DocumentCommandHost::Browse(FrmIvrelIDE* doc) {
+  QFileDialog dialog(main_);
+  dialog.setObjectName(QStringLiteral("dlgBrowse"));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  const QStringList filters = {
+      Txt(txt::kAllSupportedFiles,
+          QStringLiteral("All Supported Files (*.ivc; *.ivh; *.ivt; *.gba)")),
+      Txt(txt::kScriptFiles, QStringLiteral("Script Files (*.ivc; *.ivh; *.ivt)")),
+      Txt(txt::kRomFiles, QStringLiteral("GameBoy Advance ROMs (*.gba)"))};
+  dialog.setNameFilters(filters);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    doc->txtCode()->setFocus();
+    return;
+  }
+  const QString path = dialog.selectedFiles().front();
+  const qsizetype type = filters.indexOf(dialog.selectedNameFilter());
+  const QString kind = FileKind(path);
+  const bool script = type == 1 || (type != 2 && IsScriptKind(kind));
+  const bool rom = type == 2 || (type != 1 && IsRomKind(kind));
+  if (script) {
+    doc->SetFileIndex(FrmIvrelIDE::kScriptSlot);
+    doc->SetSlotPath(FrmIvrelIDE::kScriptSlot, path);
+    doc->LoadFile();
+  } else if (rom) {
+    doc->SetFileIndex(FrmIvrelIDE::kRomSlot);
+    doc->SetSlotPath(FrmIvrelIDE::kRomSlot, path);
+    QFile file(path);
+    if (!(file.permissions() & QFileDevice::WriteOwner))
+      file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
+  }
+  Refresh(doc);
+  emit DocumentChanged(doc);
+}
+
+void DocumentCommandHost::SaveCommand(FrmIvrelIDE* doc) {
+  if (!IsScriptKind(FileKind(doc->LoadedFile()))) {
+    SaveAsCommand(doc);
+    return;
+  }
+  bool same_file = true;
+  if (doc->Save(same_file)) doc->SetDirty(false);
+  Refresh(doc);
+  emit DocumentChanged(doc);
+}
+
+void DocumentCommandHost::SaveAsCommand(FrmIvrelIDE* doc) {
+  bool same_file = false;
+  if (doc->Save(same_file)) doc->SetDirty(false);
+  Refresh(doc);
+  emit DocumentChanged(doc);
+}
+
+void DocumentCommandHost::RunInEmulator(FrmIvrelIDE* doc) {
+  if (!doc->CurrentSlotIsRom() || doc->LoadedFile().isEmpty()) return;
+  // The emulator's window must be able to come over ours.
+  if (main_->windowFlags() & Qt::WindowStaysOnTopHint) {
+    main_->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    main_->show();
+    if (DocumentCommands* c = CommandsOf(doc)) c->RestoreTopmostOnFocusLoss();
+  }
+  const QString before = settings_.emulator_path;
+  launcher_.Run(doc->LoadedFile(), settings_.emulator_path, main_);
+  if (settings_.emulator_path != before) {
+    settings_file_.Write(QStringLiteral("Options"), QStringLiteral("EmulatorPath"),
+                         settings_.emulator_path);
+  }
+}
+
+bool DocumentCommandHost::JumpToLabel(FrmIvrelIDE* doc) {
+  CodeEdit* code = doc->txtCode();
+  const QTextCursor cursor = code->textCursor();
+  const QTextBlock block = cursor.block();
+  const QString text = doc->Text();
+  const std::optional<qsizetype> target =
+      FindLabelJump(text, block.position(), block.text(), cursor.positionInBlock() + 1);
+  if (!target) return false;
+  if (DocumentCommands* c = CommandsOf(doc))
+    c->SetJumpBack(block.blockNumber() + 1, cursor.positionInBlock());
+  const QTextBlock found = code->document()->findBlock(static_cast<int>(*target));
+  doc->SetCaretPos(found.blockNumber() + 1, static_cast<int>(*target - found.position()) + 1);
+  return true;
+}
+
+bool DocumentCommandHost::JumpBack(FrmIvrelIDE* doc) {
+  DocumentCommands* c = CommandsOf(doc);
+  if (!c || c->JumpBackLine() == 0 || c->JumpBackColumn() == 0) return false;
+  doc->SetCaretPos(c->JumpBackLine(), c->JumpBackColumn());
+  return true;
+}
+
+// --- One document -------------------------------------------------------------------
+
+DocumentCommands::DocumentCommands(FrmIvrelIDE* doc, DocumentCommandHost* host)
+    : QObject(doc), doc_(doc), host_(host), toolbar_(new DocumentToolbar(doc)) {
+  connect(toolbar_->actOpen(), &QAction::triggered, this, [this] { host_->Browse(doc_); });
+  connect(toolbar_->actSave(), &QAction::triggered, this, [this] { host_->SaveCommand(doc_); });
+  connect(toolbar_->actCompile(), &QAction::triggered, this,
+          [this] { host_->Compile(doc_, false); });
+  connect(toolbar_->actDebug(), &QAction::triggered, this, [this] { host_->Compile(doc_, true); });
+  connect(toolbar_->actShowLog(), &QAction::triggered, this,
+          [this] { host_->SetLogShown(!host_->LogShown()); });
+  connect(toolbar_->actDecompile(), &QAction::triggered, this, [this] { host_->Decompile(doc_); });
+  connect(toolbar_->actLevelScript(), &QAction::triggered, this,
+          [this] { host_->SetLevelScript(!host_->LevelScript()); });
+
+  QLineEdit* offset = doc_->txtOffset();
+  offset->setValidator(nullptr);
+  connect(offset, &QLineEdit::textChanged, this, &DocumentCommands::OnOffsetEdited);
+  connect(doc_->cboFile(), &QComboBox::currentIndexChanged, this, &DocumentCommands::OnSlotSwitch);
+  connect(doc_, &FrmIvrelIDE::StateChanged, this, &DocumentCommands::Refresh);
+
+  CodeEdit* code = doc_->txtCode();
+  code->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(code, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    QMenu* menu = BuildContextMenu(doc_->txtCode());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(doc_->txtCode()->viewport()->mapToGlobal(pos));
+  });
+  for (QObject* o : {static_cast<QObject*>(code), static_cast<QObject*>(code->viewport()),
+                     static_cast<QObject*>(offset), static_cast<QObject*>(doc_->cboFile())}) {
+    o->installEventFilter(this);
+  }
+  Refresh();
+}
+
+void DocumentCommands::Refresh() {
+  QLineEdit* offset = doc_->txtOffset();
+  const int limit = OffsetLimitForSize(FileSize(doc_->LoadedFile()));
+  offset->setMaxLength(limit);
+  if (offset->text().size() > limit) offset->setText(offset->text().left(limit));
+  ToolbarInputs in;
+  in.text_empty = doc_->IsEmpty();
+  in.rom_slot = doc_->CurrentSlotIsRom();
+  in.save_wanted = doc_->ToolbarSaveEnabled();
+  in.log_shown = host_->LogShown();
+  in.offset_usable = OffsetUsable(offset->text());
+  in.level_script = host_->LevelScript();
+  const ToolbarStates states = ComputeToolbarStates(in);
+  toolbar_->Apply(states);
+  offset->setEnabled(states.offset_box);
+}
+
+void DocumentCommands::OnSlotSwitch() {
+  Refresh();
+  emit host_->DocumentChanged(doc_);
+}
+
+void DocumentCommands::OnOffsetEdited() {
+  QLineEdit* offset = doc_->txtOffset();
+  const QString clean = CleanOffsetText(offset->text(), offset->maxLength());
+  if (clean != offset->text()) {
+    const QSignalBlocker block(offset);
+    offset->setText(clean);
+  }
+  offset->setCursorPosition(static_cast<int>(clean.size()));
+  Refresh();
+}
+
+QMenu* DocumentCommands::BuildContextMenu(QWidget* parent) {
+  auto* menu = new QMenu(parent);
+  menu->setObjectName(QStringLiteral("mnuDocumentPopup"));
+  CodeEdit* code = doc_->txtCode();
+  const bool has_text = !doc_->IsEmpty();
+  const bool selected = code->textCursor().hasSelection();
+  const bool writable = !code->isReadOnly();
+  const auto add = [menu](const char* name, int number, const char* english, bool enabled,
+                          auto&& action) {
+    QAction* a = menu->addAction(Txt(number, QString::fromLatin1(english)));
+    a->setObjectName(QString::fromLatin1(name));
+    a->setEnabled(enabled);
+    QObject::connect(a, &QAction::triggered, menu, action);
+  };
+  add("mnuPopupSave", 13035, "Save Script", has_text, [this] { host_->SaveCommand(doc_); });
+  add("mnuPopupCompile", 13036, "Compile", has_text && doc_->CurrentSlotIsRom(),
+      [this] { host_->Compile(doc_, false); });
+  add("mnuPopupDebug", 13043, "Debug", has_text, [this] { host_->Compile(doc_, true); });
+  menu->addSeparator();
+  add("mnuPopupUndo", 10, "Undo", doc_->CanUndo(), [this] { doc_->Undo(); });
+  add("mnuPopupRedo", 60, "Redo", doc_->CanRedo(), [this] { doc_->Redo(); });
+  menu->addSeparator();
+  add("mnuPopupCut", 69, "Cut", has_text && selected && writable, [code] { code->cut(); });
+  add("mnuPopupCopy", 70, "Copy", has_text && selected, [code] { code->copy(); });
+  add("mnuPopupPaste", 71, "Paste", writable && !QApplication::clipboard()->text().isEmpty(),
+      [code] { code->paste(); });
+  add("mnuPopupDelete", 72, "Delete", has_text && selected && writable,
+      [code] { code->textCursor().removeSelectedText(); });
+  menu->addSeparator();
+  const QTextCursor cursor = code->textCursor();
+  const bool all = has_text && cursor.selectionStart() == 0 &&
+                   cursor.selectionEnd() == code->document()->characterCount() - 1;
+  add("mnuPopupSelectAll", 20, "Select All", !all, [code] {
+    code->selectAll();
+    code->ensureCursorVisible();
+  });
+  return menu;
+}
+
+void DocumentCommands::ReplaceSelection(const QString& text) {
+  CodeEdit* code = doc_->txtCode();
+  if (code->isReadOnly()) return;
+  QTextCursor cursor = code->textCursor();
+  cursor.insertText(text);
+  code->setTextCursor(cursor);
+}
+
+bool DocumentCommands::eventFilter(QObject* watched, QEvent* event) {
+  CodeEdit* code = doc_->txtCode();
+  switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      // The document's own commands win over menu shortcuts of the same keys.
+      if ((IsCtrlShift(key->modifiers()) && IsCtrlShiftCommand(key->key())) ||
+          (IsCtrlAlt(key->modifiers()) && key->key() == Qt::Key_R)) {
+        event->accept();
+        return true;
+      }
+      // These leave the menu's shortcut (if any) to act; the key itself does nothing here.
+      if (IsCtrlOnly(key->modifiers()) && (IsSilencedCtrlLetter(key->key()) ||
+                                           key->key() == Qt::Key_M || key->key() == Qt::Key_S)) {
+        event->ignore();
+        return true;
+      }
+      break;
+    }
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (watched == doc_->txtOffset()) {
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter) {
+          if (!doc_->txtOffset()->text().isEmpty()) host_->DecompileAtOffset(doc_);
+          return true;
+        }
+        const QString typed = key->text();
+        const bool control = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+        if (!control && typed.size() == 1 && typed[0].isPrint() &&
+            !OffsetAcceptsCharacter(typed[0])) {
+          return true;
+        }
+      }
+      if (IsCtrlAlt(key->modifiers()) && key->key() == Qt::Key_R) {
+        host_->ToggleRefactoring();
+        return true;
+      }
+      if (IsCtrlShift(key->modifiers()) && IsCtrlShiftCommand(key->key())) return true;
+      return FilterCharacter(watched, key);
+    }
+    case QEvent::KeyRelease: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (!key->isAutoRepeat() && HandleKeyRelease(key)) return true;
+      break;
+    }
+    case QEvent::MouseButtonRelease: {
+      if (watched != code->viewport()) break;
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() != Qt::LeftButton) break;
+      const Qt::KeyboardModifiers m = mouse->modifiers();
+      if (IsCtrlAlt(m)) {
+        host_->JumpBack(doc_);
+      } else if (IsCtrlOnly(m)) {
+        host_->JumpToLabel(doc_);
+      }
+      break;
+    }
+    case QEvent::FocusIn:
+      if (watched == code && !doc_->IsEmpty()) Refresh();
+      break;
+    case QEvent::FocusOut:
+      if (restore_topmost_) {
+        restore_topmost_ = false;
+        if (const QAction* top = host_->MainAction("mnuAlwaysOnTop"); top && top->isChecked()) {
+          host_->main_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+          host_->main_->show();
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+// The character filter of every control of the document; true drops the key.
+bool DocumentCommands::FilterCharacter(QObject* watched, QKeyEvent* key) {
+  const Qt::KeyboardModifiers m = key->modifiers();
+  const QString typed = key->text();
+  if (typed.size() == 1) {
+    const char16_t c = typed[0].unicode();
+    if (c == 29 || c == 31 || c == 127) return true;
+  }
+  if ((m & Qt::ControlModifier) &&
+      (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_BracketRight ||
+       key->key() == Qt::Key_Underscore ||
+       (key->key() == Qt::Key_Minus && (m & Qt::ShiftModifier))))
+    return true;
+  if (!IsCtrlOnly(m)) return false;
+  // Zoom keys act when let go.
+  if (ZoomKey(key)) return true;
+  switch (key->key()) {
+    case Qt::Key_M:
+      if (QAction* a = host_->MainAction("mnuMenuBar")) {
+        a->trigger();
+      } else if (QMenuBar* bar = host_->main_->menuBar()) {
+        bar->setVisible(!bar->isVisible());
+      }
+      return true;
+    case Qt::Key_S:
+      if (const QAction* a = host_->MainAction("mnuSave"); a && a->isEnabled())
+        host_->SaveCommand(doc_);
+      return true;
+    case Qt::Key_X:
+      if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+        edit->cut();
+        return true;
+      }
+      return false;  // the text box cuts by itself
+    default:
+      return IsSilencedCtrlLetter(key->key());
+  }
+}
+
+// Zoom In on "+" of the keypad or of a main-keyboard key at scan code 0x1B or
+// 0x27; Zoom Out on "-" of the keypad or at scan code 0x0C or 0x35.
+bool DocumentCommands::ZoomKey(QKeyEvent* key) {
+  const bool keypad = key->modifiers() & Qt::KeypadModifier;
+  const int scan = PcScanCode(key);
+  if (key->key() == Qt::Key_Plus && (keypad || scan == 0x1B || scan == 0x27)) return true;
+  if (key->key() == Qt::Key_Minus && (keypad || scan == 0x0C || scan == 0x35)) return true;
+  return false;
+}
+
+bool DocumentCommands::HandleKeyRelease(QKeyEvent* key) {
+  const Qt::KeyboardModifiers m = key->modifiers();
+  if (IsCtrlShift(m) && IsCtrlShiftCommand(key->key())) {
+    RunCtrlShiftCommand(key->key());
+    return true;
+  }
+  if (IsCtrlOnly(m) && ZoomKey(key)) {
+    QAction* a = host_->MainAction(key->key() == Qt::Key_Plus ? "mnuZoomIn" : "mnuZoomOut");
+    if (a && a->isEnabled()) a->trigger();
+    return true;
+  }
+  return false;
+}
+
+void DocumentCommands::RunCtrlShiftCommand(int key) {
+  const bool has_text = !doc_->IsEmpty();
+  switch (key) {
+    case Qt::Key_B:
+      host_->Browse(doc_);
+      break;
+    case Qt::Key_C:
+      if (has_text && doc_->CurrentSlotIsRom()) host_->Compile(doc_, false);
+      break;
+    case Qt::Key_D:
+      if (!doc_->LoadedFile().isEmpty()) host_->DecompileAtOffset(doc_);
+      break;
+    case Qt::Key_F:
+      if (!doc_->LoadedFile().isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(FolderOf(doc_->LoadedFile())));
+      break;
+    case Qt::Key_G:
+      if (has_text) host_->Compile(doc_, true);
+      break;
+    case Qt::Key_L:
+      if (host_->HasCompilerOutput() && host_->CompilerOutput()->HasText()) {
+        host_->CompilerOutput()->show();
+        host_->CompilerOutput()->raise();
+      }
+      break;
+    case Qt::Key_O:
+      if (doc_->txtOffset()->isEnabled()) doc_->txtOffset()->setFocus();
+      break;
+    case Qt::Key_R:
+      host_->RunInEmulator(doc_);
+      break;
+    case Qt::Key_S:
+      if (has_text) host_->SaveAsCommand(doc_);
+      break;
+    case Qt::Key_X:
+      ReplaceSelection(QStringLiteral("#org 0x"));
+      break;
+    case Qt::Key_Equal:
+    case Qt::Key_Plus:
+      if (QAction* a = host_->MainAction("mnuZoomIn"); a && a->isEnabled()) a->trigger();
+      break;
+    default:
+      // The Text Adjuster (A) and the Hex Viewer (H) join with their windows.
+      break;
+  }
+}
+
+}  // namespace korvex
