@@ -1,0 +1,142 @@
+// Runs on the offscreen platform with a real document window.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTextBlock>
+
+#include "editor/code_edit.h"
+#include "editor/frm_ivrel_ide.h"
+
+using korvex::FrmIvrelIDE;
+
+namespace {
+
+// A script of about `bytes` bytes, or of `lines` lines, in the usual mix.
+QByteArray MakeScript(qsizetype bytes, int lines) {
+  static const char* const kLines[] = {"#org @start",
+                                       "lock",
+                                       "faceplayer",
+                                       "checkflag 0x200",
+                                       "if 0x1 goto @done",
+                                       "msgbox @hello 0x6 ' greet",
+                                       "giveitem 0xD 0x1 0x0",
+                                       "setflag 0x200",
+                                       "release",
+                                       "end",
+                                       "= Hello there!\\nTake this Potion.",
+                                       "applymovement 0xFF @move ; walk",
+                                       "#raw 0x1 0x2 0x3"};
+  QByteArray out;
+  for (int i = 0; (bytes > 0 && out.size() < bytes) || i < lines; ++i) {
+    out += kLines[i % std::size(kLines)];
+    out += "\r\n";
+  }
+  return out;
+}
+
+QString WriteScript(const QTemporaryDir& dir, const QByteArray& bytes) {
+  const QString path = dir.filePath("bench.ivc");
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write(bytes);
+  return path;
+}
+
+void Load(FrmIvrelIDE& doc, const QString& path) {
+  doc.SetFileIndex(FrmIvrelIDE::kScriptSlot);
+  doc.SetLoadedFile(path);
+  doc.LoadFile();
+}
+
+void TypeKey(QWidget* target, QChar c) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(c));
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QString(c));
+  QApplication::sendEvent(target, &press);
+  QApplication::sendEvent(target, &release);
+}
+
+long ResidentBytes() {
+  QFile statm("/proc/self/statm");
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return fields.size() > 1 ? fields[1].toLong() * 4096 : 0;
+}
+
+void BM_LoadFiveMegabyteScript(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = WriteScript(dir, MakeScript(5 * 1024 * 1024, 0));
+  int lines = 0;
+  for (auto _ : state) {
+    // A fresh tab each time: building and dropping the window is not loading.
+    state.PauseTiming();
+    auto doc = std::make_unique<FrmIvrelIDE>();
+    doc->resize(800, 600);
+    doc->show();
+    QApplication::processEvents();
+    state.ResumeTiming();
+    Load(*doc, path);
+    QApplication::processEvents();
+    state.PauseTiming();
+    lines = doc->txtCode()->document()->blockCount();
+    doc.reset();
+    state.ResumeTiming();
+  }
+  state.counters["lines"] = lines;
+}
+BENCHMARK(BM_LoadFiveMegabyteScript)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TypeIntoHundredThousandLines(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = WriteScript(dir, MakeScript(0, 100'000));
+  FrmIvrelIDE doc;
+  doc.resize(800, 600);
+  doc.show();
+  Load(doc, path);
+  doc.SetCaretPos(50'000, 3);
+  doc.txtCode()->setFocus();
+  QApplication::processEvents();
+  int typed = 0;
+  for (auto _ : state) {
+    TypeKey(doc.txtCode(), QChar(u'a' + typed++ % 26));
+    QApplication::processEvents();  // painting the change belongs to the keystroke
+  }
+  state.counters["states"] = doc.StackIndex();
+}
+BENCHMARK(BM_TypeIntoHundredThousandLines)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void BM_HistoryOfHundredEditsOnFiveMegabytes(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = WriteScript(dir, MakeScript(5 * 1024 * 1024, 0));
+  for (auto _ : state) {
+    FrmIvrelIDE doc;
+    doc.resize(800, 600);
+    doc.show();
+    Load(doc, path);
+    QApplication::processEvents();
+    const long before = ResidentBytes();
+    const int lines = doc.txtCode()->document()->blockCount();
+    for (int i = 0; i < 100; ++i) {
+      doc.SetCaretPos(1 + (i * 7919) % lines, 2);  // edits spread over the whole text
+      TypeKey(doc.txtCode(), QChar(u'x'));
+    }
+    QApplication::processEvents();
+    state.counters["rss_growth_MB"] = double(ResidentBytes() - before) / (1024 * 1024);
+    state.counters["history_deltas_KB"] = double(doc.History().DeltaBytes()) / 1024;
+    state.counters["states"] = doc.MaxRedo();
+  }
+}
+BENCHMARK(BM_HistoryOfHundredEditsOnFiveMegabytes)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
