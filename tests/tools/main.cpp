@@ -2,11 +2,15 @@
 #include <QTest>
 #include <cstdio>
 
+#include "show_windows.h"
 #include "test_registry.h"
 
-// tools_tests [class [Qt Test arguments...]]
+// tools_tests [class [Qt Test arguments...]] | --show window
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  if (argc > 2 && QString::fromLatin1(argv[1]) == QLatin1String("--show")) {
+    return korvex::testing::ShowWindow(QString::fromLatin1(argv[2]));
+  }
   const auto& classes = korvex::testing::TestClasses();
   if (argc > 1 && argv[1][0] != '-') {
     const auto found = classes.find(argv[1]);

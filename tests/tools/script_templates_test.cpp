@@ -45,7 +45,7 @@ class ScriptTemplatesTest : public QObject {
 
   void theListHoldsTheFoldersTemplatesSortedWithAPreview() {
     const QString folder = Path("templates");
-    const QByteArray long_text = "'" + QByteArray(300, 'x') + "\r\nend";
+    const QByteArray long_text = "'" + QByteArray(253, 'x') + "\r\nend";
     Write(folder, QStringLiteral("b.ivt"), long_text);
     Write(folder, QStringLiteral("A.ivt"), "#org @start\r\nmsgbox @hi\r\n\xE9");
     Write(folder, QStringLiteral("D.IVT"), "'d");
@@ -66,15 +66,15 @@ class ScriptTemplatesTest : public QObject {
     QCOMPARE(preview->toPlainText(), QStringLiteral("#org @start\nmsgbox @hi\n\u00E9"));
     QVERIFY(insert->isEnabled());
 
-    // The preview shows the first 255 characters only.
+    // The preview shows the first 255 characters only, and no half line break.
     list->setCurrentRow(1);
-    QCOMPARE(preview->toPlainText(), QString::fromLatin1(long_text.left(255)));
+    QCOMPARE(preview->toPlainText(), QLatin1Char('\'') + QString(253, u'x'));
 
     // Insert, or a double click, hands the whole template over as text box text.
     QSignalSpy insert_spy(&frm, &FrmTemplate::InsertRequested);
     QTest::mouseClick(insert, Qt::LeftButton);
     QCOMPARE(insert_spy.count(), 1);
-    QCOMPARE(insert_spy.at(0).at(0).toString(), QLatin1Char('\'') + QString(300, u'x') +
+    QCOMPARE(insert_spy.at(0).at(0).toString(), QLatin1Char('\'') + QString(253, u'x') +
                                                     QChar(kBlockSeparator) + QStringLiteral("end"));
     const QPoint third = list->visualItemRect(list->item(2)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third);
@@ -137,8 +137,8 @@ class ScriptTemplatesTest : public QObject {
       request.script_text = file.readAll().toStdString();
       request.program_folder = KORVEX_BIN_DIR;
       const CompileResult result = Compile(request, state);
-      QVERIFY2(result.success, qPrintable(name + QStringLiteral(": ") +
-                                          QString::fromStdString(result.message)));
+      QVERIFY2(result.success,
+               qPrintable(name + QStringLiteral(": ") + QString::fromStdString(result.message)));
       QVERIFY2(!result.labels.empty(), qPrintable(name));
     }
   }

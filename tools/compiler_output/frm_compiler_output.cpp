@@ -167,6 +167,10 @@ void FrmCompilerOutput::Refill() {
 }
 
 void FrmCompilerOutput::ApplyHeight() {
+  // The panel takes exactly what the taller height adds.
+  fra_offsets_->setFixedHeight(TwipsToPixels(CompilerOutputModel::kExpandedHeightTwips -
+                                             CompilerOutputModel::kCollapsedHeightTwips) -
+                               layout()->spacing());
   fra_offsets_->setVisible(model_.Expanded());
   const int height = model_.Expanded() ? CompilerOutputModel::kExpandedHeightTwips
                                        : CompilerOutputModel::kCollapsedHeightTwips;

@@ -56,7 +56,11 @@ QString ScriptTemplatesModel::Preview() const {
   if (!bytes) return {};
   // Count the file's characters as they stand (CR LF is two), then show the
   // line breaks as the preview box's own.
-  QString text = DecodeScript(bytes->left(kPreviewLength)).text;
+  QByteArray head = bytes->left(kPreviewLength);
+  // A CR LF cut in half is no line break of its own.
+  if (head.endsWith('\r') && bytes->size() > head.size() && bytes->at(head.size()) == '\n')
+    head.chop(1);
+  QString text = DecodeScript(head).text;
   return text.replace(QChar(kBlockSeparator), QLatin1Char('\n'));
 }
 

@@ -1,0 +1,45 @@
+#include "show_windows.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include "tools/about/frm_about.h"
+#include "tools/auto_save/frm_auto_save.h"
+#include "tools/compiler_output/frm_compiler_output.h"
+#include "tools/decompile_options/frm_decompile_options.h"
+#include "tools/script_templates/frm_template.h"
+
+namespace korvex::testing {
+
+// Opens one window with a little sample content, for looking at it under a
+// real display: tools_tests --show <about|auto_save|compiler_output|...>.
+int ShowWindow(const QString& name) {
+  const QString settings = QDir::temp().filePath(QStringLiteral("korvex-show-Settings.ini"));
+  QWidget* window = nullptr;
+  if (name == QLatin1String("compiler_output")) {
+    auto* frm = new FrmCompilerOutput(nullptr);
+    CompileResult result;
+    result.success = true;
+    result.log =
+        "Korvex v0.1.0\r\n-------------------------------------\r\n12-16-2026 11:20:00\r\n"
+        "-------------------------------------\r\nOpening output: /home/user/rom.gba...\r\n"
+        "Processing input script...\r\n4 - #ORG\r\n > lOffset = 0x800000\r\n5 - LOCK\r\n";
+    result.labels = {{"@talk", 0x800000, 12}, {"@text", 0x80000C, 20}, {"@after", 0x800020, 8}};
+    frm->ShowCompileResult(result, {});
+    window = frm;
+  } else if (name == QLatin1String("decompile_options")) {
+    window = new FrmDecompileOptions(settings, 0x1000000, nullptr);
+  } else if (name == QLatin1String("about")) {
+    window = new FrmAbout(nullptr);
+  } else if (name == QLatin1String("script_templates")) {
+    window = new FrmTemplate(settings, QCoreApplication::applicationDirPath(), nullptr);
+  } else if (name == QLatin1String("auto_save")) {
+    window = new FrmAutoSave(settings, nullptr);
+  } else {
+    return 2;
+  }
+  window->show();
+  return QApplication::exec();
+}
+
+}  // namespace korvex::testing

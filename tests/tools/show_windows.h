@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+namespace korvex::testing {
+int ShowWindow(const QString& name);
+}  // namespace korvex::testing
