@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "editor/string_table.h"
+#include "tools/common/dialog_buttons.h"
 
 namespace korvex {
 
@@ -40,14 +41,9 @@ FrmAutoSave::FrmAutoSave(const QString& settings_path, QWidget* owner)
   lbl_seconds_ = new QLabel(Txt(13025, QStringLiteral(" seconds.")), this);
   lbl_seconds_->setObjectName(QStringLiteral("lblSeconds"));
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* cmd_ok =
-      buttons->addButton(Txt(3002, QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
-  cmd_ok->setObjectName(QStringLiteral("cmdOk"));
-  cmd_ok->setDefault(true);
-  QPushButton* cmd_cancel =
-      buttons->addButton(Txt(3003, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
-  cmd_cancel->setObjectName(QStringLiteral("cmdCancel"));
+  QDialogButtonBox* buttons =
+      MakeDialogButtons(this, {Txt(3002, QStringLiteral("OK")), QStringLiteral("cmdOk")},
+                        {Txt(3003, QStringLiteral("Cancel")), QStringLiteral("cmdCancel")});
 
   auto* interval = new QHBoxLayout;
   interval->addSpacing(20);

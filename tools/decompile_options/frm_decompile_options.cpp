@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "editor/string_table.h"
+#include "tools/common/dialog_buttons.h"
 
 namespace korvex {
 
@@ -83,14 +84,9 @@ FrmDecompileOptions::FrmDecompileOptions(const QString& settings_path, qint64 ro
   refactor_layout->addWidget(txt_dynamic_);
   refactor_layout->addStretch();
 
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* cmd_apply =
-      buttons->addButton(Txt(7009, QStringLiteral("Apply")), QDialogButtonBox::AcceptRole);
-  cmd_apply->setObjectName(QStringLiteral("cmdApply"));
-  cmd_apply->setDefault(true);
-  QPushButton* cmd_cancel =
-      buttons->addButton(Txt(7010, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
-  cmd_cancel->setObjectName(QStringLiteral("cmdCancel"));
+  QDialogButtonBox* buttons =
+      MakeDialogButtons(this, {Txt(7009, QStringLiteral("Apply")), QStringLiteral("cmdApply")},
+                        {Txt(7010, QStringLiteral("Cancel")), QStringLiteral("cmdCancel")});
 
   auto* right = new QVBoxLayout;
   right->addWidget(fra_comments_);
