@@ -20,15 +20,19 @@
 #include <cmath>
 
 #include "editor/code_edit.h"
+#include "editor/file_commands.h"
 #include "editor/command_line.h"
 #include "editor/file_kind.h"
 #include "editor/frm_ask.h"
 #include "editor/frm_ivrel_ide.h"
 #include "editor/message_box.h"
+#include "editor/notes_box.h"
+#include "editor/sidebar.h"
 #include "editor/status_panels.h"
 #include "editor/string_table.h"
 #include "editor/tab_strip.h"
 #include "editor/ui_texts.h"
+#include "editor/window_options.h"
 
 namespace korvex {
 
@@ -70,6 +74,8 @@ FrmMain::FrmMain(const QString& settings_path, QWidget* parent)
   setAcceptDrops(false);
 
   menus_.Build(menuBar(), MainMenuRows());
+  window_options_ = new WindowOptions(this, settings_);
+  file_commands_ = new FileCommands(this, settings_);
 
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
@@ -150,8 +156,10 @@ FrmMain::~FrmMain() {
 void FrmMain::Start(const QString& command_line) {
   settings_ = ReadSettings(settings_file_);
   RestoreWindowSize();
+  window_options_->SidebarWidget()->txtNotes()->Load(NotesPath());
   status_->ShowWelcome();
   LoadNewDoc(true, {}, true);
+  file_commands_->Start();
   if (command_line.isEmpty()) ActiveDocument()->NewTabTemplate();
   just_loaded_ = true;
   ProcessCommandLine(command_line);
@@ -193,6 +201,11 @@ void FrmMain::ApplyOptions() {
   Menu("mnuRecent")->menuAction()->setVisible(settings_.show_recent_files);
   Action("-mnuRecentSeparator")->setVisible(settings_.show_recent_files);
   status_->setVisible(settings_.status_bar);
+  window_options_->Apply();
+}
+
+QString FrmMain::NotesPath() const {
+  return QFileInfo(settings_file_.Path()).dir().filePath(QStringLiteral("Notes.txt"));
 }
 
 // --- Documents ------------------------------------------------------------------
@@ -230,6 +243,7 @@ FrmIvrelIDE* FrmMain::CreateDocument(const QString& caption) {
             RefreshRecentFiles();
           });
   connect(doc, &FrmIvrelIDE::CommandLineCleared, txt_command_line_, &QLineEdit::clear);
+  window_options_->WatchDocument(doc);
   return doc;
 }
 
@@ -433,6 +447,7 @@ void FrmMain::RefreshMenus() {
   Action("mnuSaveAs")->setEnabled(doc->SaveAsEnabled());
   Action("mnuUndo")->setEnabled(doc->CanUndo());
   Action("mnuRedo")->setEnabled(doc->CanRedo());
+  file_commands_->RefreshDocumentItems(doc);
 }
 
 void FrmMain::RefreshEditMenu() {
@@ -627,6 +642,7 @@ void FrmMain::closeEvent(QCloseEvent* event) {
   hide();
   qApp->removeEventFilter(this);
   WriteSettingsAtExit();
+  window_options_->SidebarWidget()->txtNotes()->Store(NotesPath());
   event->accept();
 }
 

@@ -15,9 +15,11 @@ class QStackedWidget;
 // always filling the document area), the menus and the status bar.
 namespace korvex {
 
+class FileCommands;
 class FrmIvrelIDE;
 class StatusPanels;
 class TabStrip;
+class WindowOptions;
 
 // The largest number of tabs for a window this many pixels wide: one tab per
 // tenth of the design width, held to 10..20.
@@ -57,6 +59,13 @@ class FrmMain : public QMainWindow {
   QAction* Action(const QString& name) const { return menus_.Action(name); }
   QMenu* Menu(const QString& name) const { return menus_.Menu(name); }
   const Settings& CurrentSettings() const { return settings_; }
+  Settings& EditableSettings() { return settings_; }
+  WindowOptions* Options() const { return window_options_; }
+  FileCommands* Commands() const { return file_commands_; }
+  // "Notes.txt", beside Settings.ini.
+  QString NotesPath() const;
+  // The format settings on a document's text box.
+  void ApplyFormat(FrmIvrelIDE* doc);
   IniFile& SettingsFile() { return settings_file_; }
   int Answer() const { return answer_; }
 
@@ -82,7 +91,6 @@ class FrmMain : public QMainWindow {
   void RefreshRecentFiles();
   void OpenRecent(int number);
   void ApplyOptions();
-  void ApplyFormat(FrmIvrelIDE* doc);
   void RestoreWindowSize();
   bool RunExitQuestions();
   bool SaveForExit(FrmIvrelIDE* doc);
@@ -94,6 +102,8 @@ class FrmMain : public QMainWindow {
   RecentFiles recent_;
   Settings settings_;
   MenuSet menus_;
+  WindowOptions* window_options_ = nullptr;
+  FileCommands* file_commands_ = nullptr;
   TabStrip* tab_strip_ = nullptr;
   QStackedWidget* documents_ = nullptr;
   StatusPanels* status_ = nullptr;

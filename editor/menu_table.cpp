@@ -111,7 +111,8 @@ constexpr MenuRow kRows[] = {
     {"mnuAutoCheck", "mnuLiveUpdate", 67, "Automatically Check", "", R::kCheckable | R::kChecked},
 };
 
-// Popup menus: each row whose parent is nullptr starts a popup.
+// Popup menus: each row whose parent is nullptr starts a popup. The
+// document's own popup is built by the document.
 constexpr MenuRow kPopupRows[] = {
     {"mnuSidebarPopup", nullptr, 0, "", "", R::kSubmenu},
     {"mnuHideSidebar", "mnuSidebarPopup", 52, "Hide Sidebar", "", R::kNone},
@@ -128,21 +129,6 @@ constexpr MenuRow kPopupRows[] = {
     {"mnuTrayPopup", nullptr, 0, "", "", R::kSubmenu},
     {"mnuTrayOpen", "mnuTrayPopup", 58, "Open Korvex", "", R::kNone},
     {"mnuTrayExit", "mnuTrayPopup", 59, "Exit", "", R::kNone},
-
-    {"mnuDocumentPopup", nullptr, 0, "", "", R::kSubmenu},
-    {"mnuDocSaveScript", "mnuDocumentPopup", 13035, "Save Script", "", R::kNone},
-    {"mnuDocCompile", "mnuDocumentPopup", 13036, "Compile", "", R::kNone},
-    {"mnuDocDebug", "mnuDocumentPopup", 13043, "Debug", "", R::kNone},
-    {"-mnuDocSeparator1", "mnuDocumentPopup", 0, "", "", R::kNone},
-    {"mnuDocUndo", "mnuDocumentPopup", 10, "Undo", "", R::kNone},
-    {"mnuDocRedo", "mnuDocumentPopup", 60, "Redo", "", R::kNone},
-    {"-mnuDocSeparator2", "mnuDocumentPopup", 0, "", "", R::kNone},
-    {"mnuDocCut", "mnuDocumentPopup", 69, "Cut", "", R::kNone},
-    {"mnuDocCopy", "mnuDocumentPopup", 70, "Copy", "", R::kNone},
-    {"mnuDocPaste", "mnuDocumentPopup", 71, "Paste", "", R::kNone},
-    {"mnuDocDelete", "mnuDocumentPopup", 72, "Delete", "", R::kNone},
-    {"-mnuDocSeparator3", "mnuDocumentPopup", 0, "", "", R::kNone},
-    {"mnuDocSelectAll", "mnuDocumentPopup", 20, "Select All", "", R::kNone},
 };
 
 }  // namespace
@@ -177,8 +163,8 @@ void MenuSet::Build(QMenuBar* bar, QWidget* owner, std::span<const MenuRow> rows
         // Menus on the bar get a mnemonic from their first letter.
         if (bar && !parent && !caption.contains(u'&')) caption.prepend(u'&');
         QMenu* menu = parent ? parent->addMenu(caption)
-                      : bar   ? bar->addMenu(caption)
-                              : new QMenu(caption, owner);
+                      : bar  ? bar->addMenu(caption)
+                             : new QMenu(caption, owner);
         menu->setObjectName(name);
         menus_.insert(name, menu);
         action = menu->menuAction();

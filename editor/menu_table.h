@@ -32,7 +32,7 @@ struct MenuRow {
 };
 
 std::span<const MenuRow> MainMenuRows();
-// The popup menus (sidebar, calculator, tray, document): rows without a parent
+// The popup menus (sidebar, calculator, tray): rows without a parent
 // start a popup, found by Menu(name).
 std::span<const MenuRow> PopupMenuRows();
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMouseEvent>
+#include <QSaveFile>
 #include <QWindow>
 
 #include "editor/script_codec.h"
@@ -35,7 +36,8 @@ QString NotesBox::Notes() const {
 
 void NotesBox::SetTextColor(const QColor& color) {
   QPalette p = palette();
-  for (auto group : {QPalette::Active, QPalette::Inactive}) p.setColor(group, QPalette::Text, color);
+  for (auto group : {QPalette::Active, QPalette::Inactive})
+    p.setColor(group, QPalette::Text, color);
   setPalette(p);
 }
 
@@ -58,17 +60,19 @@ void NotesBox::Load(const QString& path) {
 }
 
 bool NotesBox::Store(const QString& path) const {
-  QFile::remove(path);
-  const QString text = toPlainText();
-  if (text.isEmpty() || text == CueText()) return true;
+  QString text = toPlainText();
+  if (text.isEmpty() || text == CueText()) return !QFile::exists(path) || QFile::remove(path);
+  // The new notes replace the old file in one step, so a failed write keeps
+  // the old notes rather than none.
+  text.replace(u'\n', QChar(kBlockSeparator));
   QByteArray bytes;
   if (!EncodeScript(text, LineBreak::kCrLf, &bytes)) {
     // Characters the code page cannot hold still belong to the user: keep
     // them in UTF-8 rather than lose the notes.
     bytes = text.toUtf8();
   }
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+  QSaveFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 void NotesBox::focusInEvent(QFocusEvent* event) {

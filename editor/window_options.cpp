@@ -1,0 +1,206 @@
+#include "editor/window_options.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+
+#include "editor/code_edit.h"
+#include "editor/frm_ivrel_ide.h"
+#include "editor/frm_main.h"
+#include "editor/line_number_gutter.h"
+#include "editor/notes_box.h"
+#include "editor/settings.h"
+#include "editor/sidebar.h"
+
+namespace korvex {
+
+namespace {
+constexpr int kTrayIconSize = 16;
+}
+
+WindowOptions::WindowOptions(FrmMain* main, Settings& settings)
+    : QObject(main), main_(main), settings_(settings) {
+  popups_.BuildPopups(main, PopupMenuRows());
+
+  sidebar_ = new Sidebar(main);
+  sidebar_->SetPopup(Popup(QStringLiteral("mnuSidebarPopup")));
+  dock_ = new QDockWidget(main);
+  dock_->setObjectName(QStringLiteral("dockSidebar"));
+  dock_->setTitleBarWidget(new QWidget(dock_));  // no title: it is part of the window
+  dock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  dock_->setWidget(sidebar_);
+  main->addDockWidget(Qt::RightDockWidgetArea, dock_);
+
+  const auto bool_option = [this](const char* action, bool Settings::*member) {
+    connect(main_->Action(QString::fromLatin1(action)), &QAction::toggled, this,
+            [this, member](bool on) { settings_.*member = on; });
+  };
+  bool_option("mnuMinimizeToTray", &Settings::minimize_to_tray);
+  bool_option("mnuInlineHelp", &Settings::inline_help);
+  bool_option("mnuAutoCheck", &Settings::auto_update_check);
+  Toggle("mnuMenuBar", &WindowOptions::SetMenuBarShown);
+  Toggle("mnuSidebar", &WindowOptions::SetSidebarShown);
+  Toggle("mnuLineNumbers", &WindowOptions::SetLineNumbers);
+  connect(main_->Action(QStringLiteral("mnuSidebarRight")), &QAction::triggered, this,
+          [this] { SetSidebarRight(true); });
+  connect(main_->Action(QStringLiteral("mnuSidebarLeft")), &QAction::triggered, this,
+          [this] { SetSidebarRight(false); });
+  connect(PopupAction(QStringLiteral("mnuHideSidebar")), &QAction::triggered, this,
+          [this] { SetSidebarShown(false); });
+  connect(PopupAction(QStringLiteral("mnuSwapSidebar")), &QAction::triggered, this,
+          [this] { SetSidebarRight(!settings_.sidebar_right); });
+  connect(PopupAction(QStringLiteral("mnuShowNotes")), &QAction::toggled, this,
+          &WindowOptions::SetNotesShown);
+  connect(PopupAction(QStringLiteral("mnuTrayOpen")), &QAction::triggered, this,
+          &WindowOptions::RestoreFromTray);
+  connect(PopupAction(QStringLiteral("mnuTrayExit")), &QAction::triggered, this,
+          &WindowOptions::ExitFromTray);
+  main->installEventFilter(this);
+}
+
+void WindowOptions::Toggle(const char* action, void (WindowOptions::*apply)(bool)) {
+  connect(main_->Action(QString::fromLatin1(action)), &QAction::toggled, this,
+          [this, apply](bool on) { (this->*apply)(on); });
+}
+
+void WindowOptions::Apply() {
+  const auto set_checked = [](QAction* a, bool on) {
+    const QSignalBlocker block(a);
+    a->setChecked(on);
+  };
+  const auto mark = [&](const char* name, bool on) {
+    set_checked(main_->Action(QString::fromLatin1(name)), on);
+  };
+  mark("mnuMinimizeToTray", settings_.minimize_to_tray);
+  mark("mnuInlineHelp", settings_.inline_help);
+  mark("mnuAutoCheck", settings_.auto_update_check);
+  mark("mnuLineNumbers", settings_.line_numbers);
+  mark("mnuMenuBar", settings_.menu_bar);
+  mark("mnuSidebar", settings_.sidebar);
+  main_->menuBar()->setVisible(settings_.menu_bar);
+  SetSidebarShown(settings_.sidebar);
+  SetSidebarRight(settings_.sidebar_right);
+  SetNotesShown(settings_.show_notes);
+}
+
+void WindowOptions::SetMenuBarShown(bool on) {
+  settings_.menu_bar = on;
+  main_->setUpdatesEnabled(false);
+  main_->menuBar()->setVisible(on);
+  QApplication::processEvents();
+  main_->raise();
+  main_->activateWindow();
+  QApplication::processEvents();
+  main_->setUpdatesEnabled(true);
+  // Ctrl+M in a document toggles through the action: keep the mark in step.
+  QAction* item = main_->Action(QStringLiteral("mnuMenuBar"));
+  const QSignalBlocker block(item);
+  item->setChecked(on);
+}
+
+void WindowOptions::SetSidebarShown(bool on) {
+  settings_.sidebar = on;
+  dock_->setVisible(on);
+  QAction* item = main_->Action(QStringLiteral("mnuSidebar"));
+  const QSignalBlocker block(item);
+  item->setChecked(on);
+  main_->Menu(QStringLiteral("mnuSidebarAlignment"))->setEnabled(on);
+}
+
+void WindowOptions::SetSidebarRight(bool right) {
+  settings_.sidebar_right = right;
+  const Qt::DockWidgetArea area = right ? Qt::RightDockWidgetArea : Qt::LeftDockWidgetArea;
+  if (main_->dockWidgetArea(dock_) != area) main_->addDockWidget(area, dock_);
+  sidebar_->SetRightSide(right);
+  for (const auto& [name, on] : {std::pair{"mnuSidebarRight", right}, {"mnuSidebarLeft", !right}}) {
+    QAction* item = main_->Action(QString::fromLatin1(name));
+    const QSignalBlocker block(item);
+    item->setChecked(on);
+  }
+}
+
+void WindowOptions::SetNotesShown(bool on) {
+  settings_.show_notes = on;
+  sidebar_->txtNotes()->setVisible(on);
+  QAction* item = PopupAction(QStringLiteral("mnuShowNotes"));
+  const QSignalBlocker block(item);
+  item->setChecked(on);
+}
+
+void WindowOptions::SetLineNumbers(bool on) {
+  settings_.line_numbers = on;
+  FrmIvrelIDE* doc = main_->ActiveDocument();
+  if (!doc) return;
+  if (on) {
+    LineNumberGutter::Attach(doc->txtCode());
+  } else {
+    LineNumberGutter::Detach(doc->txtCode());
+  }
+}
+
+void WindowOptions::WatchDocument(FrmIvrelIDE* doc) {
+  if (settings_.line_numbers) LineNumberGutter::Attach(doc->txtCode());
+  connect(doc->txtCode(), &QPlainTextEdit::textChanged, this, [this, doc] {
+    if (settings_.line_numbers) LineNumberGutter::Attach(doc->txtCode());
+  });
+}
+
+// --- Tray -----------------------------------------------------------------------
+
+bool WindowOptions::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == main_ && event->type() == QEvent::WindowStateChange) OnMinimizedChanged();
+  return QObject::eventFilter(watched, event);
+}
+
+void WindowOptions::OnMinimizedChanged() {
+  if (main_->isMinimized()) {
+    // Without a notification area the window stays on the task bar: hiding
+    // it there would leave no way back.
+    if (settings_.minimize_to_tray && QSystemTrayIcon::isSystemTrayAvailable()) {
+      ShowTrayIcon();
+      main_->hide();
+    }
+  } else {
+    RemoveTrayIcon();
+  }
+}
+
+void WindowOptions::ShowTrayIcon() {
+  if (!tray_) {
+    tray_ = new QSystemTrayIcon(this);
+    tray_->setObjectName(QStringLiteral("trayIcon"));
+    tray_->setIcon(QIcon(main_->windowIcon().pixmap(kTrayIconSize, kTrayIconSize)));
+    tray_->setToolTip(QStringLiteral("Korvex"));
+    tray_->setContextMenu(Popup(QStringLiteral("mnuTrayPopup")));
+    connect(tray_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+              if (reason == QSystemTrayIcon::DoubleClick) RestoreFromTray();
+            });
+  }
+  tray_->show();
+}
+
+void WindowOptions::RemoveTrayIcon() {
+  if (tray_) tray_->hide();
+}
+
+void WindowOptions::RestoreFromTray() {
+  main_->showNormal();
+  main_->raise();
+  main_->activateWindow();
+  RemoveTrayIcon();
+}
+
+void WindowOptions::ExitFromTray() {
+  RemoveTrayIcon();
+  int dirty = 0;
+  for (int i = 0; i < main_->DocumentCount(); ++i) dirty += main_->Document(i)->IsDirty();
+  if (dirty > 1 && !settings_.discard_changes) RestoreFromTray();
+  main_->Exit();
+}
+
+}  // namespace korvex

@@ -1,0 +1,250 @@
+// The file commands on real files in a real main window: Backup, Revert, Read
+// Only, Insert Date/Time, printing's page layout, Auto Save, the notes and the
+// colours of the Format menu.
+#include "editor/file_commands.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "editor/code_edit.h"
+#include "editor/frm_ivrel_ide.h"
+#include "editor/frm_main.h"
+#include "editor/ini_file.h"
+#include "editor/notes_box.h"
+#include "editor/script_printer.h"
+#include "editor/settings.h"
+#include "editor/sidebar.h"
+#include "editor/window_options.h"
+#include "support/dialog_driver.h"
+#include "tools/auto_save/auto_save_timer.h"
+#include "tools/auto_save/frm_auto_save.h"
+
+using namespace korvex;
+
+namespace {
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class FileCommandsTest : public QObject {
+  Q_OBJECT
+ private:
+  void Open() {
+    window_.reset(new FrmMain(dir_->filePath("Settings.ini")));
+    window_->show();
+    window_->Start({});
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  }
+  void Restart() {
+    QVERIFY(window_->close());
+    Open();
+  }
+  QAction* A(const char* name) { return window_->Action(QString::fromLatin1(name)); }
+  FrmIvrelIDE* Doc() { return window_->ActiveDocument(); }
+  NotesBox* Notes() { return window_->Options()->SidebarWidget()->txtNotes(); }
+
+ private slots:
+  void init() {
+    dir_.reset(new QTemporaryDir);
+    FrmIvrelIDE::SetTemplateFolder(dir_->filePath("templates"));
+    Open();
+  }
+  void cleanup() { window_.reset(); }
+
+  void BackupCopiesAndAsksBeforeOverwriting() {
+    QCOMPARE(BackupPath("/x/route 1.ivc"), QString("/x/route 1.bak"));
+    const QString script = dir_->filePath("route.ivc");
+    WriteAll(script, "#org 0x800000\r\nend\r\n");
+    window_->LoadNewDoc(false, script, true);
+    A("mnuBackup")->trigger();
+    QCOMPARE(ReadAll(dir_->filePath("route.bak")), QByteArray("#org 0x800000\r\nend\r\n"));
+
+    WriteAll(script, "changed");
+    DialogDriver driver;
+    driver.Then(DialogDriver::Click(QMessageBox::No));
+    A("mnuBackup")->trigger();
+    QCOMPARE(driver.Pending(), 0);
+    QVERIFY(driver.Seen().value(0).contains("A backup already exists."));
+    QCOMPARE(ReadAll(dir_->filePath("route.bak")), QByteArray("#org 0x800000\r\nend\r\n"));
+    driver.Then(DialogDriver::Click(QMessageBox::Yes));
+    A("mnuBackup")->trigger();
+    QCOMPARE(ReadAll(dir_->filePath("route.bak")), QByteArray("changed"));
+
+    // A ROM of the same base name shares the backup; every byte value survives.
+    QByteArray rom;
+    for (int i = 0; i < 4096; ++i) rom.append(char(i * 7));
+    WriteAll(dir_->filePath("route.gba"), rom);
+    QCOMPARE(WriteBackup(dir_->filePath("route.gba"), [] { return true; }), BackupResult::kWritten);
+    QCOMPARE(ReadAll(dir_->filePath("route.bak")), rom);
+    QCOMPARE(WriteBackup(dir_->filePath("gone.gba"), [] { return true; }), BackupResult::kFailed);
+  }
+
+  void RevertReloadsADirtyScriptWithoutAsking() {
+    const QString script = dir_->filePath("a.ivc");
+    WriteAll(script, "end\r\n");
+    window_->LoadNewDoc(false, script, true);
+    A("mnuRevert")->trigger();  // clean: nothing happens
+    QCOMPARE(Doc()->txtCode()->toPlainText(), QString("end\n"));
+    QTest::keyClicks(Doc()->txtCode(), "msgbox ");
+    QVERIFY(Doc()->IsDirty());
+    A("mnuRevert")->trigger();
+    QCOMPARE(Doc()->txtCode()->toPlainText(), QString("end\n"));
+    QVERIFY(!Doc()->IsDirty());
+    QVERIFY(!A("mnuRevert")->isEnabled());
+  }
+
+  void ReadOnlyRefusesTypingAndHoldsUndoOff() {
+    QTest::keyClicks(Doc()->txtCode(), "end");
+    A("mnuReadOnly")->trigger();
+    QTest::keyClicks(Doc()->txtCode(), "xyz");
+    QCOMPARE(Doc()->txtCode()->toPlainText(), QString("end"));
+    QVERIFY(!A("mnuUndo")->isEnabled());
+    A("mnuInsertDateTime")->trigger();
+    QCOMPARE(Doc()->txtCode()->toPlainText(), QString("end"));
+    A("mnuReadOnly")->trigger();
+    QVERIFY(A("mnuUndo")->isEnabled());
+  }
+
+  void InsertDateTimeReplacesTheSelectionAsOneEdit() {
+    const QDateTime when(QDate(2009, 3, 7), QTime(14, 5, 9));
+    QCOMPARE(DateTimeStamp(when, QLocale(QLocale::German)), QString("'14:05:09 07/03/2009"));
+    QVERIFY(DateTimeStamp(when, QLocale(QLocale::English, QLocale::UnitedStates))
+                .startsWith("'2:05:09"));
+
+    QTest::keyClicks(Doc()->txtCode(), "msgbox old");
+    QTextCursor c = Doc()->txtCode()->textCursor();
+    c.setPosition(7);
+    c.setPosition(10, QTextCursor::KeepAnchor);
+    Doc()->txtCode()->setTextCursor(c);
+    A("mnuInsertDateTime")->trigger();
+    const QString text = Doc()->txtCode()->toPlainText();
+    QVERIFY2(QRegularExpression("^msgbox '\\S.* \\d\\d/\\d\\d/\\d{4}$").match(text).hasMatch(),
+             qPrintable(text));
+    Doc()->Undo();
+    QCOMPARE(Doc()->txtCode()->toPlainText(), QString("msgbox old"));
+  }
+
+  void PrintingCutsLinesAndFillsPages() {
+    const PrintGrid grid = PrintGridFor(800, 640, 10, 10);
+    QCOMPARE(grid.lines_per_page, 60);
+    QCOMPARE(grid.chars_per_line, 80);
+
+    QStringList lines;
+    for (int i = 1; i <= 130; ++i) lines << QString("line %1").arg(i);
+    const QList<QStringList> pages = PaginateForPrint(lines.join("\r\n"), grid);
+    QCOMPARE(pages.size(), 3);
+    QCOMPARE(pages[2].size(), 10);
+    QCOMPARE(pages[2].back(), QString("line 130"));
+
+    // Exactly one line width stays one line; one more is cut, not wrapped.
+    const QString exact(80, 'a');
+    QCOMPARE(PaginateForPrint(exact, grid).front(), QStringList{exact});
+    QCOMPARE(PaginateForPrint(exact + "bc", grid).front(), (QStringList{exact, "bc"}));
+
+    // On a PDF printer: the title and page numbers end up on every page.
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir_->filePath("out.pdf"));
+    QStringList many;
+    for (int i = 0; i < 400; ++i) many << QString("msgbox @t%1").arg(i);
+    const int count =
+        PrintScript(printer, "Script 1", many.join("\r\n"), QFont("Courier New", 10), Qt::black);
+    QVERIFY(count > 1);
+    const QByteArray pdf = ReadAll(dir_->filePath("out.pdf"));
+    QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page/"),
+             count);
+  }
+
+  void AutoSaveDialogStartsTheTimerAndIsStored() {
+    A("mnuAutoSave")->trigger();
+    FrmAutoSave* dialog = window_->Commands()->AutoSaveDialog();
+    QVERIFY(dialog && dialog->isVisible());
+    QVERIFY(!A("mnuAutoSave")->isChecked());
+    auto* check = dialog->findChild<QCheckBox*>("chkAutoSave");
+    auto* box = dialog->findChild<QLineEdit*>("txtInterval");
+    auto* ok = dialog->findChild<QPushButton*>("cmdOk");
+    QVERIFY(check && box && ok);
+    check->setChecked(true);
+    box->selectAll();
+    QTest::keyClicks(box, "10");
+    ok->click();
+    QVERIFY(window_->Commands()->Timer()->IsRunning());
+    QCOMPARE(window_->Commands()->Timer()->IntervalSeconds(), 10);
+    QVERIFY(A("mnuAutoSave")->isChecked());
+
+    // The timer saves the active dirty script, and starts again with the program.
+    const QString script = dir_->filePath("auto.ivc");
+    WriteAll(script, "end\r\n");
+    window_->LoadNewDoc(false, script, true);
+    QTest::keyClicks(Doc()->txtCode(), "'x");
+    QVERIFY(AutoSaveTimer::SaveIfDue(Doc()));
+    QCOMPARE(ReadAll(script), QByteArray("'xend\r\n"));
+    Restart();
+    QVERIFY(window_->Commands()->Timer()->IsRunning());
+    QCOMPARE(window_->Commands()->Timer()->IntervalSeconds(), 10);
+    QVERIFY(A("mnuAutoSave")->isChecked());
+  }
+
+  void NotesShowTheCueAndSurviveARestart() {
+    const QString notes_file = dir_->filePath("Notes.txt");
+    QVERIFY(Notes()->ShowsCue());
+    QCOMPARE(Notes()->toPlainText(), QString("Some notes..."));
+    QCOMPARE(Notes()->palette().color(QPalette::Base), QColor(254, 249, 183));
+    Notes()->setFocus();
+    QTRY_VERIFY(Notes()->hasFocus());
+    QVERIFY(Notes()->toPlainText().isEmpty());
+    QTest::keyClicks(Notes(), "Route 1: give potion");
+    Restart();
+    QCOMPARE(Notes()->toPlainText(), QString("Route 1: give potion"));
+    QCOMPARE(ReadAll(notes_file), QByteArray("Route 1: give potion"));
+
+    // Only spaces: the cue returns on leaving the box and no file is kept.
+    Notes()->setFocus();
+    QTRY_VERIFY(Notes()->hasFocus());
+    QTest::keyClick(Notes(), Qt::Key_Delete);
+    QTest::keyClicks(Notes(), "   ");
+    Doc()->txtCode()->setFocus();
+    QTRY_VERIFY(Notes()->ShowsCue());
+    Restart();
+    QVERIFY(!QFileInfo::exists(notes_file));
+    QVERIFY(Notes()->ShowsCue());
+  }
+
+  void ResetColorsStoresTheSystemColours() {
+    window_->EditableSettings().background_color = 0x102030;
+    window_->ApplyFormat(Doc());
+    QCOMPARE(Doc()->txtCode()->palette().color(QPalette::Base), QColor(0x30, 0x20, 0x10));
+    window_->NewTab();
+    A("mnuResetColors")->trigger();
+    for (int i = 0; i < window_->DocumentCount(); ++i) {
+      QCOMPARE(window_->Document(i)->txtCode()->palette().color(QPalette::Base),
+               QApplication::palette().color(QPalette::Base));
+    }
+    Restart();
+    const IniFile ini(dir_->filePath("Settings.ini"));
+    QCOMPARE(ini.ReadNumber("Format", "BackgroundColor", 0), qint64(kSystemWindowColor));
+  }
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<FrmMain> window_;
+};
+
+QTEST_MAIN(FileCommandsTest)
+#include "file_commands_test.moc"

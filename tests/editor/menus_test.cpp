@@ -1,0 +1,286 @@
+// The menu bar and the window options of frmMain with real documents: item
+// texts, shortcuts and first states, the enable rules as the active document
+// changes, the options as Settings.ini keeps them, the line-number gutter and
+// the sibling programs started beside the program.
+#include <QClipboard>
+#include <QDockWidget>
+#include <QFile>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "editor/code_edit.h"
+#include "editor/frm_ivrel_ide.h"
+#include "editor/frm_main.h"
+#include "editor/ini_file.h"
+#include "editor/line_number_gutter.h"
+#include "editor/notes_box.h"
+#include "editor/script_printer.h"
+#include "editor/sibling_programs.h"
+#include "editor/sidebar.h"
+#include "editor/window_options.h"
+
+using namespace korvex;
+
+namespace {
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+}  // namespace
+
+class MenusTest : public QObject {
+  Q_OBJECT
+ private:
+  void Open() {
+    window_.reset(new FrmMain(dir_->filePath("Settings.ini")));
+    window_->show();
+    window_->Start({});
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  }
+  // Exit and start again on the same settings.
+  void Restart() {
+    QVERIFY(window_->close());
+    Open();
+  }
+  QAction* A(const char* name) { return window_->Action(QString::fromLatin1(name)); }
+  FrmIvrelIDE* Doc() { return window_->ActiveDocument(); }
+
+ private slots:
+  void init() {
+    dir_.reset(new QTemporaryDir);
+    FrmIvrelIDE::SetTemplateFolder(dir_->filePath("templates"));
+    Open();
+  }
+  void cleanup() { window_.reset(); }
+
+  void ItemsHaveTheirCaptionsShortcutsAndFirstStates_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("checked");
+    const auto row = [](const char* name, const char* caption, const char* shortcut, bool enabled,
+                        bool checked) {
+      QTest::newRow(name) << QString(name) << QString(caption) << QString(shortcut) << enabled
+                          << checked;
+    };
+    row("mnuPrint", "Print...", "Ctrl+P", false, false);
+    row("mnuRevert", "Revert", "F5", false, false);
+    row("mnuBackup", "Backup...", "Ctrl+K", false, false);
+    row("mnuReadOnly", "Read Only", "", true, false);
+    row("mnuFindReplace", "Find and Replace...", "Ctrl+F", false, false);
+    row("mnuInsertDateTime", "Insert Date/Time", "", true, false);
+    row("mnuZoomIn", "Zoom In\tCtrl +", "", true, false);
+    row("mnuZoomOut", "Zoom Out\tCtrl -", "", true, false);
+    row("mnuMinimizeToTray", "Minimize to Sytem Tray", "", true, false);
+    row("mnuAutoSave", "Auto Save", "", true, false);
+    row("mnuLineNumbers", "Line Numbers", "Ctrl+L", true, true);
+    row("mnuInlineHelp", "Inline Command Help", "", true, true);
+    row("mnuMenuBar", "Menu Bar", "Ctrl+M", true, true);
+    row("mnuSidebar", "Sidebar", "", true, true);
+    row("mnuSidebarRight", "Right", "", true, true);
+    row("mnuSidebarLeft", "Left", "", true, false);
+    row("mnuDecompileOptions", "Decompile Options", "Ctrl+D", true, false);
+    row("mnuHexViewer", "Hex Viewer", "Ctrl+H", false, false);
+    row("mnuRomResizer", "ROM Resizer", "Ctrl+R", false, false);
+    row("mnuGapscan", "Gapscan", "", false, false);
+    row("mnuDravik", "Dravik", "", false, false);
+    row("mnuGuide", "Guide", "F2", true, false);
+    row("mnuCheckNow", "Check Now...", "Ctrl+U", false, false);
+    row("mnuAutoCheck", "Automatically Check", "", true, true);
+  }
+  void ItemsHaveTheirCaptionsShortcutsAndFirstStates() {
+    QFETCH(QString, name);
+    QAction* item = window_->Action(name);
+    QVERIFY2(item, qPrintable(name));
+    QTEST(item->text(), "caption");
+    QTEST(item->shortcut().toString(), "shortcut");
+    QTEST(item->isEnabled(), "enabled");
+    QTEST(item->isChecked(), "checked");
+  }
+
+  void PopupsCarryTheirItems() {
+    WindowOptions* options = window_->Options();
+    QCOMPARE(options->PopupAction("mnuSwapSidebar")->text(), QString("Swap Sidebar Alignement"));
+    QVERIFY(options->PopupAction("mnuShowNotes")->isChecked());
+    QCOMPARE(options->PopupAction("mnuTrayOpen")->text(), QString("Open Korvex"));
+    QVERIFY(options->Popup("mnuSidebarPopup")->actions().size() == 4);
+  }
+
+  void DocumentItemsFollowTheActiveDocument() {
+    QVERIFY(!A("mnuPrint")->isEnabled());
+    QVERIFY(!A("mnuBackup")->isEnabled());
+    QTest::keyClicks(Doc()->txtCode(), "msgbox");
+    QVERIFY(A("mnuPrint")->isEnabled());
+    QVERIFY(A("mnuUndo")->isEnabled());
+    QMetaObject::invokeMethod(window_->Menu("mnuFile"), "aboutToShow");
+    QCOMPARE(A("mnuPrint")->isEnabled(), PrinterInstalled());
+
+    const QString path = dir_->filePath("a.ivc");
+    WriteAll(path, "end\r\n");
+    window_->LoadNewDoc(false, path, true);
+    QCOMPARE(window_->DocumentCount(), 2);
+    QVERIFY(A("mnuBackup")->isEnabled());
+    QVERIFY(!A("mnuRevert")->isEnabled());
+    QTest::keyClicks(Doc()->txtCode(), "x");
+    QVERIFY(A("mnuRevert")->isEnabled());
+
+    // Read Only belongs to the document: it holds Undo off and follows tabs.
+    A("mnuReadOnly")->trigger();
+    QVERIFY(Doc()->txtCode()->isReadOnly());
+    QVERIFY(!A("mnuUndo")->isEnabled());
+    window_->SelectTab(0);
+    QVERIFY(!A("mnuReadOnly")->isChecked());
+    QVERIFY(!A("mnuBackup")->isEnabled());
+    QVERIFY(A("mnuUndo")->isEnabled());
+    window_->SelectTab(1);
+    QVERIFY(A("mnuReadOnly")->isChecked());
+    A("mnuReadOnly")->trigger();
+    QVERIFY(A("mnuUndo")->isEnabled());
+  }
+
+  void EditMenuRulesWhenItOpens() {
+    QTest::keyClicks(Doc()->txtCode(), "end");
+    QApplication::clipboard()->clear();
+    QMenu* edit = window_->Menu("mnuEdit");
+    QMetaObject::invokeMethod(edit, "aboutToShow");
+    QVERIFY(!A("mnuPaste")->isEnabled());
+    QVERIFY(!A("mnuCopy")->isEnabled());
+    QVERIFY(A("mnuSelectAll")->isEnabled());
+    Doc()->txtCode()->selectAll();
+    QApplication::clipboard()->setText("lock");
+    QMetaObject::invokeMethod(edit, "aboutToShow");
+    QVERIFY(!A("mnuSelectAll")->isEnabled());
+    QVERIFY(A("mnuCopy")->isEnabled());
+    QVERIFY(A("mnuPaste")->isEnabled());
+  }
+
+  void ZoomStopsAtItsLimits() {
+    QFont f = Doc()->txtCode()->font();
+    f.setPointSizeF(71);
+    Doc()->txtCode()->setFont(f);
+    A("mnuZoomIn")->trigger();
+    QCOMPARE(Doc()->txtCode()->font().pointSizeF(), 72.0);
+    QVERIFY(!A("mnuZoomIn")->isEnabled());
+    QCOMPARE(window_->CurrentSettings().font_size, 72.0);
+    A("mnuZoomOut")->trigger();
+    QVERIFY(A("mnuZoomIn")->isEnabled());
+    for (int i = 0; i < 70 && A("mnuZoomOut")->isEnabled(); ++i) A("mnuZoomOut")->trigger();
+    QCOMPARE(Doc()->txtCode()->font().pointSizeF(), 8.0);
+    QVERIFY(!A("mnuZoomOut")->isEnabled());
+    A("mnuResetFont")->trigger();
+    QVERIFY(A("mnuZoomIn")->isEnabled() && A("mnuZoomOut")->isEnabled());
+    QCOMPARE(Doc()->txtCode()->font().pointSizeF(), 9.0);
+    QCOMPARE(window_->CurrentSettings().font_name, QString("Courier New"));
+  }
+
+  void OptionsAreStoredAndAppliedAtTheNextStart() {
+    A("mnuSidebarLeft")->trigger();
+    QCOMPARE(window_->dockWidgetArea(window_->Options()->SidebarDock()), Qt::LeftDockWidgetArea);
+    QVERIFY(!A("mnuSidebarRight")->isChecked());
+    A("mnuStatusBar")->trigger();
+    A("mnuMenuBar")->trigger();
+    QVERIFY(!window_->menuBar()->isVisible());
+    A("mnuInlineHelp")->trigger();
+    A("mnuMinimizeToTray")->trigger();
+    window_->Options()->PopupAction("mnuShowNotes")->trigger();
+    QVERIFY(!window_->Options()->SidebarWidget()->txtNotes()->isVisible());
+    Restart();
+
+    const IniFile ini(dir_->filePath("Settings.ini"));
+    for (const char* key : {"SidebarAlignment", "StatusBar", "MenuBar", "InlineHelp", "ShowNotes"})
+      QVERIFY2(!ini.ReadBool("Options", key, true), key);
+    QVERIFY(ini.ReadBool("Options", "MinimizeToSystemTray", false));
+    QVERIFY(!window_->menuBar()->isVisible());
+    QVERIFY(!window_->statusBar()->isVisible());
+    QCOMPARE(window_->dockWidgetArea(window_->Options()->SidebarDock()), Qt::LeftDockWidgetArea);
+    QVERIFY(A("mnuSidebarLeft")->isChecked());
+    QVERIFY(!A("mnuInlineHelp")->isChecked());
+    QVERIFY(A("mnuMinimizeToTray")->isChecked());
+    QVERIFY(!window_->Options()->SidebarWidget()->txtNotes()->isVisible());
+
+    // The sidebar popup: hiding clears the mark and locks the alignment.
+    window_->Options()->PopupAction("mnuSwapSidebar")->trigger();
+    QVERIFY(A("mnuSidebarRight")->isChecked());
+    window_->Options()->PopupAction("mnuHideSidebar")->trigger();
+    QVERIFY(!A("mnuSidebar")->isChecked());
+    QVERIFY(!window_->Options()->SidebarDock()->isVisible());
+    QVERIFY(!window_->Menu("mnuSidebarAlignment")->isEnabled());
+  }
+
+  void RemembersTheWindowSize() {
+    A("mnuRememberSize")->trigger();
+    window_->resize(800, 600);
+    QTRY_COMPARE(window_->size(), QSize(800, 600));
+    Restart();
+    QCOMPARE(window_->size(), QSize(800, 600));
+    A("mnuRememberSize")->trigger();
+    Restart();
+    const IniFile ini(dir_->filePath("Settings.ini"));
+    QVERIFY(ini.Keys("Options").indexOf("WindowWidth") < 0);
+    QCOMPARE(window_->size(), QSize(775, 459));
+  }
+
+  void GutterShowsPaddedNumbersOnTheActiveDocument() {
+    const struct {
+      int line, count;
+      const char* shown;
+    } cases[] = {{1, 1, "0001"}, {42, 9999, "0042"}, {7, 12345, "00007"}, {12345, 12345, "12345"}};
+    for (const auto& c : cases) QCOMPARE(GutterNumber(c.line, c.count), QString(c.shown));
+
+    CodeEdit* first = Doc()->txtCode();
+    LineNumberGutter* gutter = LineNumberGutter::Of(first);
+    QVERIFY(gutter);
+    QCOMPARE(gutter->GutterWidth(), first->fontMetrics().horizontalAdvance("0000") + 20);
+    QCOMPARE(first->viewport()->geometry().left() - first->contentsRect().left(),
+             gutter->GutterWidth());
+
+    window_->NewTab();
+    A("mnuLineNumbers")->trigger();  // off: only the active document loses it
+    QVERIFY(!LineNumberGutter::Of(Doc()->txtCode()));
+    QVERIFY(LineNumberGutter::Of(first));
+    QTest::keyClicks(Doc()->txtCode(), "end");
+    QVERIFY(!LineNumberGutter::Of(Doc()->txtCode()));
+    A("mnuLineNumbers")->trigger();
+    QVERIFY(LineNumberGutter::Of(Doc()->txtCode()));
+    QVERIFY(window_->CurrentSettings().line_numbers);
+  }
+
+  void SiblingProgramsStartBesideTheProgram() {
+    const QString folder = dir_->filePath("bin");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(!SiblingProgramPresent(SiblingProgram::kGapscan, folder));
+    QVERIFY(!StartSiblingProgram(SiblingProgram::kGapscan, folder, {}));
+
+    // A stand-in that records its arguments, one per line.
+    const QString program = SiblingProgramPath(SiblingProgram::kGapscan, folder);
+    const QString record = dir_->filePath("args.txt");
+    WriteAll(
+        program,
+        QString("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '%1'\n").arg(record).toUtf8());
+    QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(SiblingProgramPresent(SiblingProgram::kGapscan, folder));
+    QVERIFY(!SiblingProgramPresent(SiblingProgram::kDravik, folder));
+
+    // One argument, unchanged: spaces and shell characters are not interpreted.
+    const QString rom = dir_->filePath("my rom; $(touch x) 'q'.gba");
+    QVERIFY(StartSiblingProgram(SiblingProgram::kGapscan, folder, rom));
+    QTRY_VERIFY(QFileInfo(record).size() > 0);
+    QFile f(record);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(f.readAll()), rom + "\n");
+    QVERIFY(!QFileInfo::exists(folder + "/x"));
+  }
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<FrmMain> window_;
+};
+
+QTEST_MAIN(MenusTest)
+#include "menus_test.moc"
