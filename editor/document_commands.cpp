@@ -248,6 +248,15 @@ bool DocumentCommandHost::Decompile(FrmIvrelIDE* doc) {
   if (rom.isEmpty() || !doc->CurrentSlotIsRom() || !OffsetUsable(offset)) return false;
   DecompileRequest request;
   request.offset = offset.toUInt(nullptr, 16);
+  // An offset past the end of the file has nothing to read: say so rather
+  // than fill the document with a script of nothing.
+  const QFileInfo info(rom);
+  if (info.isFile() && request.offset >= static_cast<quint64>(info.size())) {
+    ShowMessage(main_,
+                Txt(13023, QStringLiteral("Error ")) + QStringLiteral("63 \"Bad record number\"."),
+                MsgIcon::kWarning);
+    return false;
+  }
   request.options = options_;
   request.level_script = level_script_;
   request.program_folder = LocalPath(ProgramFolderPath());

@@ -1,0 +1,353 @@
+// The document's toolbar and commands on a real document in a real window:
+// compiling into a real ROM file, debug compiles, decompiling into the
+// document, the offset box, the label jump, the context menu, the keys and
+// the emulator start.
+#include "editor/document_commands.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QtTest>
+#include <memory>
+
+#include "../support/rom_builder.h"
+#include "editor/code_edit.h"
+#include "editor/document_toolbar.h"
+#include "editor/frm_ivrel_ide.h"
+#include "editor/ini_file.h"
+#include "editor/label_jump.h"
+#include "editor/settings.h"
+#include "support/dialog_driver.h"
+#include "tools/compiler_output/frm_compiler_output.h"
+
+using namespace korvex;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A script at 0x800 that only ends, in a FireRed image of free space.
+testing::RomBuilder SmallRom(std::size_t size = 0x30000) {
+  testing::RomBuilder rom(size, 0xFF);
+  rom.Game("BPR").Bytes(0x800, {0x02});
+  return rom;
+}
+
+}  // namespace
+
+class DocumentCommandsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    settings_ = Settings{};
+    ini_ = std::make_unique<IniFile>(dir_->filePath("Settings.ini"));
+    main_ = std::make_unique<QMainWindow>();
+    doc_ = new FrmIvrelIDE(main_.get());
+    main_->setCentralWidget(doc_);
+    host_ = new DocumentCommandHost(main_.get(), settings_, *ini_);
+    host_->SetProgramFolder(dir_->path());
+    host_->Attach(doc_);
+    commands_ = doc_->findChild<DocumentCommands*>();
+    status_.clear();
+    connect(doc_, &FrmIvrelIDE::StatusMessage, this, [this](const QString& s) { status_ = s; });
+    main_->resize(900, 500);
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+  }
+  void cleanup() { main_.reset(); }
+
+  void CompileWritesTheBytesAndShowsTheLog() {
+    const QString rom = RomFile(SmallRom().Fill(0x800, 1, 0xFF));
+    Type("#dynamic 0x1000\n#org @main\nend\n#org 0x800\nend");
+    QVERIFY2(!Toolbar()->actCompile()->isEnabled(), "Compile waits for the ROM slot");
+    SelectRom(rom);
+    QVERIFY(Toolbar()->actCompile()->isEnabled());
+    QVERIFY(Toolbar()->actShowLog()->isChecked());
+    Toolbar()->actCompile()->trigger();
+
+    const QByteArray bytes = ReadAll(rom);
+    QCOMPARE(bytes.at(0x800), char(0x02));
+    FrmCompilerOutput* output = host_->CompilerOutput();
+    QVERIFY(output->isVisible());
+    QCOMPARE(output->Model().Labels(), QStringList{"@main"});
+    const int placed = output->Model().Offsets().value(0).toInt(nullptr, 16);
+    QVERIFY(placed >= 0x1000);
+    QCOMPARE(bytes.at(placed), char(0x02));
+    QVERIFY(output->Model().LogText().contains("Opening output: " + rom + "..."));
+    QVERIFY(status_.startsWith("Script compiled in "));
+    QCOMPARE(doc_->Text(),
+             QString("#dynamic 0x1000\u2029#org @main\u2029end\u2029#org 0x800\u2029end"));
+  }
+
+  void LogOffPutsTheOffsetOnTheClipboardAndShowsNothing() {
+    const QString rom = RomFile(SmallRom());
+    Type("#dynamic 0x1000\n#org @a\nend");
+    SelectRom(rom);
+    Toolbar()->actShowLog()->trigger();
+    QVERIFY(settings_.no_log);
+    QVERIFY(!Toolbar()->actShowLog()->isChecked());
+    QApplication::clipboard()->setText("before");
+    Toolbar()->actCompile()->trigger();
+    QVERIFY(!host_->HasCompilerOutput() || !host_->CompilerOutput()->isVisible());
+    const QString offset = QApplication::clipboard()->text();
+    QVERIFY(offset != "before");
+    QCOMPARE(ReadAll(rom).at(offset.toInt(nullptr, 16)), char(0x02));
+  }
+
+  void FailingCompileMovesTheCaretAndLeavesTheRom() {
+    const QString rom = RomFile(SmallRom());
+    const QByteArray before = ReadAll(rom);
+    Type("#org 0x900\nend\n\nnosuchcommand 0x1\nend");
+    SelectRom(rom);
+    doc_->SetCaretPos(1, 1);
+    DialogDriver driver;
+    driver.Then(DialogDriver::Click(QMessageBox::Ok));
+    Toolbar()->actCompile()->trigger();
+    QCOMPARE(driver.Pending(), 0);
+    QCOMPARE(driver.Seen().size(), 1);
+    QVERIFY2(driver.Seen()[0].contains("4"), qPrintable(driver.Seen()[0]));
+    doc_->GetCount();
+    QCOMPARE(doc_->ActualLine(), 4);
+    QCOMPARE(ReadAll(rom), before);
+    QVERIFY(!host_->HasCompilerOutput() || !host_->CompilerOutput()->isVisible());
+  }
+
+  void DebugCompileWritesNothing() {
+    const QString rom = RomFile(SmallRom());
+    const QByteArray before = ReadAll(rom);
+    Type("#org 0x900\nend");
+    SelectRom(rom);
+    doc_->SetFileIndex(FrmIvrelIDE::kScriptSlot);
+    QVERIFY(!Toolbar()->actCompile()->isEnabled());
+    QVERIFY(Toolbar()->actDebug()->isEnabled());
+    const QStringList files_before = QDir(QDir::tempPath()).entryList(QDir::Files);
+    Toolbar()->actDebug()->trigger();
+    QVERIFY(host_->CompilerOutput()->isVisible());
+    QVERIFY(host_->CompilerOutput()->Model().LogText().contains("#ORG"));
+    QCOMPARE(ReadAll(rom), before);
+    QCOMPARE(QDir(QDir::tempPath()).entryList(QDir::Files), files_before);
+  }
+
+  void DecompileReplacesTheTextAsACleanDocument() {
+    const QString rom = RomFile(SmallRom());
+    Type("old text");
+    SelectRom(rom);
+    QVERIFY(doc_->IsDirty());
+    QTest::keyClicks(doc_->txtOffset(), "00080");
+    QVERIFY(!Toolbar()->actDecompile()->isEnabled());
+    QTest::keyClicks(doc_->txtOffset(), "0");
+    QVERIFY(Toolbar()->actDecompile()->isEnabled());
+    Toolbar()->actDecompile()->trigger();
+
+    QVERIFY2(doc_->Text().contains("#org 0x800"), qPrintable(doc_->Text()));
+    QVERIFY(doc_->Text().contains("end"));
+    QVERIFY(!doc_->IsDirty());
+    QVERIFY(!doc_->CanUndo());
+    QCOMPARE(doc_->StackIndex(), 1);
+    QCOMPARE(doc_->MaxRedo(), 1);
+    QVERIFY(status_.startsWith("Script decompiled in "));
+
+    // Past the end of the ROM: the decompiler's message, the text as it was.
+    const QString text = doc_->Text();
+    doc_->txtOffset()->setText("FFFFFF");
+    DialogDriver driver;
+    driver.Then(DialogDriver::Click(QMessageBox::Ok));
+    QVERIFY(doc_->txtOffset()->isEnabled());
+    QVERIFY(Toolbar()->actDecompile()->isEnabled());
+    QTest::keyClick(doc_->txtOffset(), Qt::Key_Return);
+    QTRY_COMPARE(driver.Pending(), 0);
+    QCOMPARE(doc_->Text(), text);
+  }
+
+  void OffsetBoxTakesHexDigitsByTheRomSize() {
+    const QString small = RomFile(SmallRom(), "small.gba");
+    const QString exact = RomFile(SmallRom(0x1000000), "exact.gba");
+    const QString large = RomFile(SmallRom(0x1000001), "large.gba");
+    QLineEdit* offset = doc_->txtOffset();
+    SelectRom(small);
+    QTest::keyClicks(offset, "g");
+    QCOMPARE(offset->text(), QString());
+    QTest::keyClicks(offset, "ab");
+    QCOMPARE(offset->text(), QString("AB"));
+    QTest::keyClicks(offset, "x12-cd9f");
+    QCOMPARE(offset->text(), QString("AB12CD"));
+    QCOMPARE(offset->cursorPosition(), 6);
+
+    struct Case {
+      QString rom;
+      int limit;
+    };
+    for (const Case& c : {Case{exact, 6}, Case{large, 7}, Case{small, 6}}) {
+      doc_->SetSlotPath(FrmIvrelIDE::kRomSlot, c.rom);
+      commands_->Refresh();
+      QTest::keyClicks(offset, "1234567");
+      QCOMPARE(offset->text().size(), c.limit);
+    }
+
+    // Only a ROM slot takes an offset.
+    doc_->SetFileIndex(FrmIvrelIDE::kScriptSlot);
+    QVERIFY(!offset->isEnabled());
+    QVERIFY(!Toolbar()->actDecompile()->isEnabled());
+    QVERIFY(!Toolbar()->actLevelScript()->isEnabled());
+  }
+
+  void LabelJumpFindsTheDefinition_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("line");    // of the caret, from 1
+    QTest::addColumn<int>("column");  // from 1
+    QTest::addColumn<int>("target");  // line of the "#org" reached, 0 for none
+    const QString script =
+        "#org @main\ngoto @sub\ncall 0x8800000\nmsgbox @text ' see @sub = x\n"
+        "#org @subroutine\nend\n#org @sub\nend\n#org 0x800000\nreturn";
+    QTest::newRow("label") << script << 2 << 8 << 7;
+    QTest::newRow("pointer") << script << 3 << 10 << 9;
+    QTest::newRow("comment with =") << script << 4 << 10 << 0;
+    QTest::newRow("own line") << script << 7 << 8 << 0;
+    QTest::newRow("no definition") << "goto @nowhere\nend" << 1 << 8 << 0;
+    QTest::newRow("number") << "#org 0x10\ngoto 0x10 'x\n" << 2 << 8 << 1;
+  }
+  void LabelJumpFindsTheDefinition() {
+    QFETCH(QString, text);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QFETCH(int, target);
+    const QStringList lines = text.split('\n');
+    qsizetype start = 0;
+    for (int i = 0; i < line - 1; ++i) start += lines[i].size() + 1;
+    const std::optional<qsizetype> found = FindLabelJump(text, start, lines[line - 1], column);
+    if (target == 0) {
+      QVERIFY(!found);
+      return;
+    }
+    QVERIFY(found);
+    qsizetype expected = 0;
+    for (int i = 0; i < target - 1; ++i) expected += lines[i].size() + 1;
+    QCOMPARE(*found, expected);
+  }
+
+  void CtrlClickJumpsAndCtrlAltClickComesBack() {
+    Type("#org @main\ngoto @sub\nend\n#org @sub\nreturn");
+    CodeEdit* code = doc_->txtCode();
+    QTextCursor c(code->document()->findBlockByNumber(1));
+    c.setPosition(c.position() + 7);
+    const QPoint at = code->cursorRect(c).center();
+    QTest::mouseClick(code->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+    doc_->GetCount();
+    QCOMPARE(doc_->ActualLine(), 4);
+    QCOMPARE(doc_->ActualColumn(), 1);
+    QCOMPARE(commands_->JumpBackLine(), 2);
+    const QPoint far = code->cursorRect(QTextCursor(code->document()->lastBlock())).center();
+    QTest::mouseClick(code->viewport(), Qt::LeftButton, Qt::ControlModifier | Qt::AltModifier, far);
+    doc_->GetCount();
+    QCOMPARE(doc_->ActualLine(), 2);
+    QCOMPARE(doc_->ActualColumn(), commands_->JumpBackColumn());
+  }
+
+  void ContextMenuFollowsTheDocument() {
+    std::unique_ptr<QMenu> menu(commands_->BuildContextMenu(doc_));
+    const auto enabled = [&menu](const char* name) {
+      return menu->findChild<QAction*>(name)->isEnabled();
+    };
+    for (const char* name : {"mnuPopupSave", "mnuPopupCompile", "mnuPopupDebug", "mnuPopupUndo",
+                             "mnuPopupCut", "mnuPopupCopy", "mnuPopupDelete"}) {
+      QVERIFY2(!enabled(name), name);
+    }
+    QVERIFY(enabled("mnuPopupSelectAll"));
+    Type("end");
+    doc_->txtCode()->selectAll();
+    menu.reset(commands_->BuildContextMenu(doc_));
+    for (const char* name :
+         {"mnuPopupSave", "mnuPopupDebug", "mnuPopupUndo", "mnuPopupCut", "mnuPopupCopy"}) {
+      QVERIFY2(enabled(name), name);
+    }
+    QVERIFY(!enabled("mnuPopupCompile"));
+    QVERIFY(!enabled("mnuPopupSelectAll"));
+  }
+
+  void CtrlShiftXAndCtrlAltR() {
+    Type("abc");
+    doc_->txtCode()->selectAll();
+    QTest::keyClick(doc_->txtCode(), Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(doc_->Text(), QString("#org 0x"));
+    doc_->Undo();
+    QCOMPARE(doc_->Text(), QString("abc"));
+
+    QCOMPARE(host_->Options().refactoring, false);
+    QTest::keyClick(doc_->txtCode(), Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(host_->Options().refactoring, true);
+    QCOMPARE(ini_->Read("Options", "Refactoring", {}), QString("1"));
+    QTest::keyClick(doc_->txtCode(), Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(ini_->Read("Options", "Refactoring", {}), QString("0"));
+    QCOMPARE(doc_->Text(), QString("abc"));
+  }
+
+  void EmulatorIsAskedForOnceThenStartedDirectly() {
+    const QString rom = RomFile(SmallRom(), "game of mine.gba");
+    const QString out = dir_->filePath("arguments.txt");
+    const QString program = dir_->filePath("emulator");
+    {
+      QFile f(program);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(QString("#!/bin/sh\nprintf '%s|' \"$@\" >> '%1'\n").arg(out).toUtf8());
+    }
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    EmulatorLauncher::Platform platform = EmulatorLauncher::DesktopPlatform();
+    platform.open_with_associated = [](const QString&) { return false; };
+    host_->SetEmulatorLauncher(EmulatorLauncher(platform));
+    SelectRom(rom);
+
+    DialogDriver driver;
+    driver.Then(DialogDriver::SaveAs(program));
+    QTest::keyClick(doc_->txtCode(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(driver.Pending(), 0);
+    QCOMPARE(settings_.emulator_path, program);
+    QCOMPARE(ini_->Read("Options", "EmulatorPath", {}), program);
+    QTRY_COMPARE(ReadAll(out), (rom + "|").toUtf8());
+    QTest::keyClick(doc_->txtCode(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE(ReadAll(out), (rom + "|" + rom + "|").toUtf8());
+    QCOMPARE(driver.Seen().size(), 1);
+  }
+
+ private:
+  DocumentToolbar* Toolbar() const { return commands_->Toolbar(); }
+
+  QString RomFile(const testing::RomBuilder& rom, const QString& name = "test.gba") {
+    const QString path = dir_->filePath(name);
+    rom.WriteTo(path.toStdString());
+    return path;
+  }
+
+  void Type(const QString& text) {
+    doc_->txtCode()->setFocus();
+    QTest::keyClicks(doc_->txtCode(), QString(text).replace('\n', '\r'));
+  }
+
+  void SelectRom(const QString& path) {
+    doc_->SetSlotPath(FrmIvrelIDE::kRomSlot, path);
+    doc_->SetFileIndex(FrmIvrelIDE::kRomSlot);
+  }
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  Settings settings_;
+  std::unique_ptr<IniFile> ini_;
+  std::unique_ptr<QMainWindow> main_;
+  FrmIvrelIDE* doc_ = nullptr;
+  DocumentCommandHost* host_ = nullptr;
+  DocumentCommands* commands_ = nullptr;
+  QString status_;
+};
+
+QTEST_MAIN(DocumentCommandsTest)
+#include "document_commands_test.moc"
