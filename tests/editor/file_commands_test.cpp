@@ -22,82 +22,57 @@
 #include "editor/sidebar.h"
 #include "editor/window_options.h"
 #include "support/dialog_driver.h"
+#include "support/window_fixture.h"
 #include "tools/auto_save/auto_save_timer.h"
 #include "tools/auto_save/frm_auto_save.h"
 
 using namespace korvex;
 
-namespace {
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-}  // namespace
-
 class FileCommandsTest : public QObject {
   Q_OBJECT
  private:
-  void Open() {
-    window_.reset(new FrmMain(dir_->filePath("Settings.ini")));
-    window_->show();
-    window_->Start({});
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-  }
-  void Restart() {
-    QVERIFY(window_->close());
-    Open();
-  }
-  QAction* A(const char* name) { return window_->Action(QString::fromLatin1(name)); }
-  FrmIvrelIDE* Doc() { return window_->ActiveDocument(); }
+  void Restart() { fixture_.Restart(); }
+  QAction* A(const char* name) { return fixture_.A(name); }
+  FrmIvrelIDE* Doc() { return fixture_.Doc(); }
   NotesBox* Notes() { return window_->Options()->SidebarWidget()->txtNotes(); }
 
  private slots:
-  void init() {
-    dir_.reset(new QTemporaryDir);
-    FrmIvrelIDE::SetTemplateFolder(dir_->filePath("templates"));
-    Open();
-  }
-  void cleanup() { window_.reset(); }
+  void init() { fixture_.Init(); }
+  void cleanup() { fixture_.Cleanup(); }
 
   void BackupCopiesAndAsksBeforeOverwriting() {
     QCOMPARE(BackupPath("/x/route 1.ivc"), QString("/x/route 1.bak"));
     const QString script = dir_->filePath("route.ivc");
-    WriteAll(script, "#org 0x800000\r\nend\r\n");
+    WindowFixture::WriteAll(script, "#org 0x800000\r\nend\r\n");
     window_->LoadNewDoc(false, script, true);
     A("mnuBackup")->trigger();
-    QCOMPARE(ReadAll(dir_->filePath("route.bak")), QByteArray("#org 0x800000\r\nend\r\n"));
+    QCOMPARE(WindowFixture::ReadAll(dir_->filePath("route.bak")),
+             QByteArray("#org 0x800000\r\nend\r\n"));
 
-    WriteAll(script, "changed");
+    WindowFixture::WriteAll(script, "changed");
     DialogDriver driver;
     driver.Then(DialogDriver::Click(QMessageBox::No));
     A("mnuBackup")->trigger();
     QCOMPARE(driver.Pending(), 0);
     QVERIFY(driver.Seen().value(0).contains("A backup already exists."));
-    QCOMPARE(ReadAll(dir_->filePath("route.bak")), QByteArray("#org 0x800000\r\nend\r\n"));
+    QCOMPARE(WindowFixture::ReadAll(dir_->filePath("route.bak")),
+             QByteArray("#org 0x800000\r\nend\r\n"));
     driver.Then(DialogDriver::Click(QMessageBox::Yes));
     A("mnuBackup")->trigger();
-    QCOMPARE(ReadAll(dir_->filePath("route.bak")), QByteArray("changed"));
+    QCOMPARE(WindowFixture::ReadAll(dir_->filePath("route.bak")), QByteArray("changed"));
 
     // A ROM of the same base name shares the backup; every byte value survives.
     QByteArray rom;
     for (int i = 0; i < 4096; ++i) rom.append(char(i * 7));
-    WriteAll(dir_->filePath("route.gba"), rom);
+    WindowFixture::WriteAll(dir_->filePath("route.gba"), rom);
     QCOMPARE(WriteBackup(dir_->filePath("route.gba"), [] { return true; }), BackupResult::kWritten);
-    QCOMPARE(ReadAll(dir_->filePath("route.bak")), rom);
+    QCOMPARE(WindowFixture::ReadAll(dir_->filePath("route.bak")), rom);
     QCOMPARE(WriteBackup(dir_->filePath("gone.gba"), [] { return true; }), BackupResult::kFailed);
   }
 
   void RevertReloadsADirtyScriptWithoutAsking() {
     const QString script = dir_->filePath("a.ivc");
-    WriteAll(script, "end\r\n");
+    WindowFixture::WriteAll(script, "end\r\n");
     window_->LoadNewDoc(false, script, true);
     A("mnuRevert")->trigger();  // clean: nothing happens
     QCOMPARE(Doc()->txtCode()->toPlainText(), QString("end\n"));
@@ -166,7 +141,7 @@ class FileCommandsTest : public QObject {
     const int count =
         PrintScript(printer, "Script 1", many.join("\r\n"), QFont("Courier New", 10), Qt::black);
     QVERIFY(count > 1);
-    const QByteArray pdf = ReadAll(dir_->filePath("out.pdf"));
+    const QByteArray pdf = WindowFixture::ReadAll(dir_->filePath("out.pdf"));
     QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page/"),
              count);
   }
@@ -190,11 +165,11 @@ class FileCommandsTest : public QObject {
 
     // The timer saves the active dirty script, and starts again with the program.
     const QString script = dir_->filePath("auto.ivc");
-    WriteAll(script, "end\r\n");
+    WindowFixture::WriteAll(script, "end\r\n");
     window_->LoadNewDoc(false, script, true);
     QTest::keyClicks(Doc()->txtCode(), "'x");
     QVERIFY(AutoSaveTimer::SaveIfDue(Doc()));
-    QCOMPARE(ReadAll(script), QByteArray("'xend\r\n"));
+    QCOMPARE(WindowFixture::ReadAll(script), QByteArray("'xend\r\n"));
     Restart();
     QVERIFY(window_->Commands()->Timer()->IsRunning());
     QCOMPARE(window_->Commands()->Timer()->IntervalSeconds(), 10);
@@ -212,7 +187,7 @@ class FileCommandsTest : public QObject {
     QTest::keyClicks(Notes(), "Route 1: give potion");
     Restart();
     QCOMPARE(Notes()->toPlainText(), QString("Route 1: give potion"));
-    QCOMPARE(ReadAll(notes_file), QByteArray("Route 1: give potion"));
+    QCOMPARE(WindowFixture::ReadAll(notes_file), QByteArray("Route 1: give potion"));
 
     // Only spaces: the cue returns on leaving the box and no file is kept.
     Notes()->setFocus();
@@ -242,8 +217,9 @@ class FileCommandsTest : public QObject {
   }
 
  private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<FrmMain> window_;
+  WindowFixture fixture_;
+  std::unique_ptr<FrmMain>& window_ = fixture_.window;
+  std::unique_ptr<QTemporaryDir>& dir_ = fixture_.dir;
 };
 
 QTEST_MAIN(FileCommandsTest)

@@ -20,43 +20,20 @@
 #include "editor/sibling_programs.h"
 #include "editor/sidebar.h"
 #include "editor/window_options.h"
+#include "support/window_fixture.h"
 
 using namespace korvex;
-
-namespace {
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
-
-}  // namespace
 
 class MenusTest : public QObject {
   Q_OBJECT
  private:
-  void Open() {
-    window_.reset(new FrmMain(dir_->filePath("Settings.ini")));
-    window_->show();
-    window_->Start({});
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-  }
-  // Exit and start again on the same settings.
-  void Restart() {
-    QVERIFY(window_->close());
-    Open();
-  }
-  QAction* A(const char* name) { return window_->Action(QString::fromLatin1(name)); }
-  FrmIvrelIDE* Doc() { return window_->ActiveDocument(); }
+  void Restart() { fixture_.Restart(); }
+  QAction* A(const char* name) { return fixture_.A(name); }
+  FrmIvrelIDE* Doc() { return fixture_.Doc(); }
 
  private slots:
-  void init() {
-    dir_.reset(new QTemporaryDir);
-    FrmIvrelIDE::SetTemplateFolder(dir_->filePath("templates"));
-    Open();
-  }
-  void cleanup() { window_.reset(); }
+  void init() { fixture_.Init(); }
+  void cleanup() { fixture_.Cleanup(); }
 
   void ItemsHaveTheirCaptionsShortcutsAndFirstStates_data() {
     QTest::addColumn<QString>("name");
@@ -122,7 +99,7 @@ class MenusTest : public QObject {
     QCOMPARE(A("mnuPrint")->isEnabled(), PrinterInstalled());
 
     const QString path = dir_->filePath("a.ivc");
-    WriteAll(path, "end\r\n");
+    WindowFixture::WriteAll(path, "end\r\n");
     window_->LoadNewDoc(false, path, true);
     QCOMPARE(window_->DocumentCount(), 2);
     QVERIFY(A("mnuBackup")->isEnabled());
@@ -260,7 +237,7 @@ class MenusTest : public QObject {
     // A stand-in that records its arguments, one per line.
     const QString program = SiblingProgramPath(SiblingProgram::kGapscan, folder);
     const QString record = dir_->filePath("args.txt");
-    WriteAll(
+    WindowFixture::WriteAll(
         program,
         QString("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '%1'\n").arg(record).toUtf8());
     QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -278,8 +255,9 @@ class MenusTest : public QObject {
   }
 
  private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<FrmMain> window_;
+  WindowFixture fixture_;
+  std::unique_ptr<FrmMain>& window_ = fixture_.window;
+  std::unique_ptr<QTemporaryDir>& dir_ = fixture_.dir;
 };
 
 QTEST_MAIN(MenusTest)
