@@ -31,9 +31,15 @@ StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent) {
       panel->setAlignment(Qt::AlignCenter);
     }
     panels_[i] = panel;
-    addWidget(panel, 0);
+    addWidget(panel, i < 2 ? 1 : 0);
   }
-  panels_[1]->setFixedWidth(150);
+  // The message and caret panels take the widths the bar gives them, never
+  // the width of their text, so a long message cannot push the others away.
+  for (int i = 0; i < 2; ++i) {
+    panels_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    panels_[i]->setMinimumWidth(0);
+  }
+  panels_[1]->setMaximumWidth(150);
   panels_[3]->setText(QStringLiteral("*"));
   panels_[3]->setEnabled(false);
   panels_[4]->setText(QStringLiteral("CAPS"));
@@ -93,7 +99,10 @@ void StatusPanels::SetDirty(bool dirty) {
 }
 
 void StatusPanels::SetLegalLine(const QString& text) {
-  panels_[2]->setText(text);
+  QLabel* panel = panels_[2];
+  const int room = panel->width() - 2 * panel->frameWidth() - 4;
+  panel->setText(panel->fontMetrics().elidedText(text, Qt::ElideRight, room));
+  panel->setToolTip(text);
 }
 
 void StatusPanels::RefreshLockKeys() {
@@ -108,14 +117,26 @@ int StatusPanels::MessageWidth(int bar_width) {
 }
 
 int StatusPanels::CaretWidth(int message_width, int current) {
+  if (current >= QWIDGETSIZE_MAX) current = 150;
   return message_width > 121 ? message_width - 120 : current;
+}
+
+void StatusPanels::showEvent(QShowEvent* event) {
+  QStatusBar::showEvent(event);
+  ApplyWidths();
 }
 
 void StatusPanels::resizeEvent(QResizeEvent* event) {
   QStatusBar::resizeEvent(event);
+  ApplyWidths();
+}
+
+void StatusPanels::ApplyWidths() {
+  // Upper bounds only: a fixed width would feed the bar's own minimum width
+  // and make it grow with every resize.
   const int message = MessageWidth(width());
-  panels_[0]->setFixedWidth(message);
-  panels_[1]->setFixedWidth(CaretWidth(message, panels_[1]->width()));
+  panels_[0]->setMaximumWidth(message);
+  panels_[1]->setMaximumWidth(CaretWidth(message, panels_[1]->maximumWidth()));
 }
 
 bool StatusPanels::eventFilter(QObject* watched, QEvent* event) {

@@ -37,10 +37,12 @@ class StatusPanels : public QStatusBar {
   static int CaretWidth(int message_width, int current);
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void ApplyWidths();
   QLabel* panels_[7] = {};
   QTimer* tmr_message_ = nullptr;
   QString welcome_;

@@ -136,6 +136,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(window_->txtCommandLine()->text(), a);
     window_->ProcessCommandLine("no dot here");
     QCOMPARE(window_->DocumentCount(), 1);
+    // A decompile of this blank ROM at the offset may report its failure.
+    DialogDriver driver;
+    driver.Then(DialogDriver::Click(QMessageBox::Ok));
     window_->ProcessCommandLine(rom + " 1A2B");
     QCOMPARE(window_->DocumentCount(), 2);
     QCOMPARE(window_->ActiveDocument()->LoadedFile(), rom);
@@ -267,7 +270,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(bar->Panel(5)->width(), 37);
     QCOMPARE(bar->Panel(6)->width(), 35);
     QCOMPARE(bar->Panel(7)->width(), 37);
-    QCOMPARE(bar->Panel(1)->width(), bar->width() / 2 - 113);
+    // Panels 1 and 2 follow the bar's width, as far as the bar has room.
+    QCOMPARE(bar->Panel(1)->maximumWidth(), bar->width() / 2 - 113);
+    QCOMPARE(bar->Panel(2)->maximumWidth(), bar->width() / 2 - 113 - 120);
+    QVERIFY(bar->Panel(1)->width() > 200);
+    QVERIFY(bar->Panel(7)->geometry().right() <= bar->width());
     QVERIFY(bar->Panel(2)->isVisible());
     QCOMPARE(bar->Panel(2)->text(), QString("Ln 1/1  Col 1  Sel 0"));
     QVERIFY(bar->Panel(1)->text().startsWith("Hello"));
