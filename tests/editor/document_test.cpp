@@ -11,21 +11,11 @@
 #include "editor/code_edit.h"
 #include "editor/frm_ivrel_ide.h"
 #include "support/dialog_driver.h"
+#include "support/files.h"
 
 using namespace korvex;
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
 
 void Type(FrmIvrelIDE& doc, const QString& text) {
   QTest::keyClicks(doc.txtCode(), text);

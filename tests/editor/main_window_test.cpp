@@ -17,23 +17,9 @@
 #include "editor/status_panels.h"
 #include "editor/tab_strip.h"
 #include "support/dialog_driver.h"
+#include "support/files.h"
 
 using namespace korvex;
-
-namespace {
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-}  // namespace
 
 class MainWindowTest : public QObject {
   Q_OBJECT

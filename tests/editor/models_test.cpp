@@ -12,21 +12,11 @@
 #include "editor/settings.h"
 #include "editor/string_table.h"
 #include "editor/undo_history.h"
+#include "support/files.h"
 
 using namespace korvex;
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
 
 // Replays Undo steps onto a text as the text box would.
 QString Apply(QString text, const UndoHistory::Step& step) {
