@@ -57,7 +57,8 @@ class SingleInstanceTest : public QObject {
     QProcess* second = Start(work.path(), {"script.ivc"});
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 10000);
     QCOMPARE(received.front().front().toString(), work.path() + "/script.ivc");
-    QVERIFY(second->waitForFinished(10000));
+    // Keep our event loop running: the answer to the hand-over goes out from it.
+    QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 15000);
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
   }
