@@ -245,7 +245,9 @@ bool DocumentCommandHost::Compile(FrmIvrelIDE* doc, bool debug) {
 bool DocumentCommandHost::Decompile(FrmIvrelIDE* doc) {
   const QString offset = doc->txtOffset()->text();
   const QString rom = doc->LoadedFile();
-  if (rom.isEmpty() || !doc->CurrentSlotIsRom() || !OffsetUsable(offset)) return false;
+  // The box holds hexadecimal digits only; the toolbar, Enter and Ctrl+Shift+D
+  // ask for a usable offset, the command line takes any.
+  if (rom.isEmpty() || !doc->CurrentSlotIsRom() || offset.isEmpty()) return false;
   DecompileRequest request;
   request.offset = offset.toUInt(nullptr, 16);
   // An offset past the end of the file has nothing to read: say so rather

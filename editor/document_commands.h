@@ -40,9 +40,10 @@ class DocumentCommandHost : public QObject {
 
   // The document commands (they do nothing when their conditions are not met).
   bool Compile(FrmIvrelIDE* doc, bool debug);
-  // Decompiles the document's file at the offset in its offset box.
+  // Decompiles the document's ROM at the offset in its offset box (the command
+  // line's "ROM offset" start calls this with any offset).
   bool Decompile(FrmIvrelIDE* doc);
-  // The command line's "ROM offset": decompiles when the offset is usable.
+  // Enter in the offset box and Ctrl+Shift+D: only with a usable offset.
   void DecompileAtOffset(FrmIvrelIDE* doc);
   void Browse(FrmIvrelIDE* doc);
   void SaveCommand(FrmIvrelIDE* doc);

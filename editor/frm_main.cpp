@@ -20,8 +20,9 @@
 #include <cmath>
 
 #include "editor/code_edit.h"
-#include "editor/file_commands.h"
 #include "editor/command_line.h"
+#include "editor/document_commands.h"
+#include "editor/file_commands.h"
 #include "editor/file_kind.h"
 #include "editor/frm_ask.h"
 #include "editor/frm_ivrel_ide.h"
@@ -76,6 +77,12 @@ FrmMain::FrmMain(const QString& settings_path, QWidget* parent)
   menus_.Build(menuBar(), MainMenuRows());
   window_options_ = new WindowOptions(this, settings_);
   file_commands_ = new FileCommands(this, settings_);
+  doc_commands_ = new DocumentCommandHost(this, settings_, settings_file_);
+  connect(doc_commands_, &DocumentCommandHost::DocumentChanged, this, [this](FrmIvrelIDE* doc) {
+    if (doc == ActiveDocument()) RefreshMenus();
+  });
+  connect(Action("mnuDecompileOptions"), &QAction::triggered, this,
+          [this] { doc_commands_->ShowDecompileOptions(ActiveDocument()); });
 
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
@@ -243,6 +250,7 @@ FrmIvrelIDE* FrmMain::CreateDocument(const QString& caption) {
             RefreshRecentFiles();
           });
   connect(doc, &FrmIvrelIDE::CommandLineCleared, txt_command_line_, &QLineEdit::clear);
+  doc_commands_->Attach(doc);
   window_options_->WatchDocument(doc);
   return doc;
 }
@@ -511,9 +519,10 @@ void FrmMain::OnCommandLineChanged() {
       } else {
         opened = LoadNewDoc(false, target.path, false);
       }
-      // Decompiling at the offset joins once the decompiler is wired in.
-      if (opened && !target.offset.isEmpty())
+      if (opened && !target.offset.isEmpty()) {
         ActiveDocument()->txtOffset()->setText(target.offset.toUpper());
+        doc_commands_->Decompile(ActiveDocument());
+      }
     } else if (target.kind == CommandLineTarget::Kind::kScript && QFileInfo::exists(target.path)) {
       if (just_loaded_) {
         doc->SetFileIndex(FrmIvrelIDE::kScriptSlot);

@@ -15,6 +15,7 @@ class QStackedWidget;
 // always filling the document area), the menus and the status bar.
 namespace korvex {
 
+class DocumentCommandHost;
 class FileCommands;
 class FrmIvrelIDE;
 class StatusPanels;
@@ -62,6 +63,8 @@ class FrmMain : public QMainWindow {
   Settings& EditableSettings() { return settings_; }
   WindowOptions* Options() const { return window_options_; }
   FileCommands* Commands() const { return file_commands_; }
+  // The documents' toolbar commands: compile, decompile and the rest.
+  DocumentCommandHost* DocCommands() const { return doc_commands_; }
   // "Notes.txt", beside Settings.ini.
   QString NotesPath() const;
   // The format settings on a document's text box.
@@ -104,6 +107,7 @@ class FrmMain : public QMainWindow {
   MenuSet menus_;
   WindowOptions* window_options_ = nullptr;
   FileCommands* file_commands_ = nullptr;
+  DocumentCommandHost* doc_commands_ = nullptr;
   TabStrip* tab_strip_ = nullptr;
   QStackedWidget* documents_ = nullptr;
   StatusPanels* status_ = nullptr;
