@@ -78,6 +78,10 @@ ToolbarStates ComputeToolbarStates(const ToolbarInputs& in) {
 DocumentToolbar::DocumentToolbar(FrmIvrelIDE* doc) : QObject(doc) {
   auto* bar = doc->findChild<QToolBar*>(QStringLiteral("tbrDocument"));
   bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  // The bar must hold everything down to the window's smallest width, so the
+  // file list gives way; its tooltip names the file.
+  doc->cboFile()->setMinimumContentsLength(14);
+  doc->cboFile()->setMaximumWidth(doc->cboFile()->fontMetrics().averageCharWidth() * 18 + 32);
   const auto make = [bar](const char* name, int number, const char* english, QIcon icon) {
     auto* a = new QAction(icon, Txt(number, QString::fromLatin1(english)), bar);
     a->setObjectName(QString::fromLatin1(name));
@@ -108,9 +112,10 @@ DocumentToolbar::DocumentToolbar(FrmIvrelIDE* doc) : QObject(doc) {
   txt_prefix_->setObjectName(QStringLiteral("txtPrefix"));
   txt_prefix_->setEnabled(false);
   txt_prefix_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  txt_prefix_->setFixedWidth(txt_prefix_->fontMetrics().horizontalAdvance(QStringLiteral("0xx")) +
-                             10);
+  txt_prefix_->setFixedWidth(txt_prefix_->fontMetrics().horizontalAdvance(QStringLiteral("0x")) +
+                             12);
   bar->insertWidget(WidgetAction(bar, doc->txtOffset()), txt_prefix_);
+  doc->txtOffset()->setFixedWidth(doc->txtOffset()->fontMetrics().horizontalAdvance(u'F') * 7 + 16);
   bar->addActions({decompile_, level_script_});
 }
 
