@@ -53,8 +53,7 @@ void CompileContext::Write(const std::vector<std::uint8_t>& bytes) {
 
 void CompileContext::Erase(std::uint32_t offset, std::uint32_t count) {
   if (count == 0) return;
-  std::vector<std::uint8_t> fill(count, free_space_byte);
-  if (rom.WriteAt(offset, fill) != 0) FailNumbered(kErrOutsideRom);
+  if (rom.Fill(offset, count, free_space_byte) != 0) FailNumbered(kErrOutsideRom);
 }
 
 std::uint32_t CompileContext::Recalled(std::size_t index) const {

@@ -153,6 +153,16 @@ int RomImage::WriteAt(std::uint32_t offset, std::span<const std::uint8_t> bytes)
   return kErrNone;
 }
 
+int RomImage::Fill(std::uint32_t offset, std::uint32_t count, std::uint8_t value) {
+  if (count == 0) return kErrNone;
+  const std::uint64_t end = std::uint64_t{offset} + count;
+  if (end > length_) return kErrOutsideRom;
+  if (data_.size() < end) data_.resize(static_cast<std::size_t>(end), 0);
+  std::fill_n(data_.begin() + offset, count, value);
+  MarkDirty(offset, static_cast<std::uint32_t>(end));
+  return kErrNone;
+}
+
 void RomImage::MarkDirty(std::uint32_t begin, std::uint32_t end) {
   // Sequential writes extend the last range, so the common case is O(1).
   if (!dirty_.empty() && dirty_.back().first <= begin) {

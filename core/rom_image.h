@@ -57,6 +57,8 @@ class RomImage {
   // when the last byte would lie at or past Length(), writing nothing; else 0.
   int Write(std::span<const std::uint8_t> bytes);
   int WriteAt(std::uint32_t offset, std::span<const std::uint8_t> bytes);
+  // Writes count copies of value at offset, under the same rule as WriteAt.
+  int Fill(std::uint32_t offset, std::uint32_t count, std::uint8_t value);
 
   std::string GameCode() const;
   std::uint8_t LanguageByte() const { return ReadByte(0xAF); }

@@ -80,6 +80,11 @@ TEST(RomImage, WritesPastTheLengthFailWithError63AndChangeNothing) {
   EXPECT_EQ(rom.ReadByte(15), 2);
   EXPECT_EQ(rom.WriteAt(16, Bytes({5})), kErrOutsideRom);
   EXPECT_EQ(rom.WriteAt(0xFFFFFFFF, Bytes({5, 6})), kErrOutsideRom);  // no wrap-around
+  EXPECT_EQ(rom.Fill(15, 2, 0x00), kErrOutsideRom);
+  EXPECT_EQ(rom.Fill(0xFFFFFFFF, 2, 0x00), kErrOutsideRom);  // no wrap-around
+  EXPECT_EQ(rom.ReadByte(15), 2);
+  EXPECT_EQ(rom.Fill(4, 3, 0xAA), kErrNone);
+  EXPECT_EQ(rom.Read(3, 5), Bytes({0xFF, 0xAA, 0xAA, 0xAA, 0xFF}));
   EXPECT_EQ(rom.Length(), 16u);
 
   auto empty = RomImage::FromBytes({});
