@@ -117,13 +117,13 @@ std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args,
     }
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
-    const auto spec = std::find_if(specs.begin(), specs.end(),
-                                   [&name](const OptionSpec& s) { return s.name == name; });
-    if (spec == specs.end()) {
+    const auto option = std::find_if(specs.begin(), specs.end(),
+                                     [&name](const OptionSpec& s) { return s.name == name; });
+    if (option == specs.end()) {
       io.err << "korvex-cli: " << context << ": unknown option --" << name << '\n';
       return std::nullopt;
     }
-    if (!spec->takes_value) {
+    if (!option->takes_value) {
       if (equals != std::string::npos) {
         io.err << "korvex-cli: " << context << ": --" << name << " takes no value\n";
         return std::nullopt;

@@ -289,11 +289,7 @@ void DocumentCommandHost::Browse(FrmIvrelIDE* doc) {
   QFileDialog dialog(main_);
   dialog.setObjectName(QStringLiteral("dlgBrowse"));
   dialog.setFileMode(QFileDialog::ExistingFile);
-  const QStringList filters = {
-      Txt(txt::kAllSupportedFiles,
-          QStringLiteral("All Supported Files (*.ivc; *.ivh; *.ivt; *.gba)")),
-      Txt(txt::kScriptFiles, QStringLiteral("Script Files (*.ivc; *.ivh; *.ivt)")),
-      Txt(txt::kRomFiles, QStringLiteral("GameBoy Advance ROMs (*.gba)"))};
+  const QStringList filters = OpenFileFilters();
   dialog.setNameFilters(filters);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     doc->txtCode()->setFocus();

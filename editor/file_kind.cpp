@@ -1,5 +1,8 @@
 #include "editor/file_kind.h"
 
+#include "editor/string_table.h"
+#include "editor/ui_texts.h"
+
 namespace korvex {
 
 namespace {
@@ -28,6 +31,13 @@ QString FileNameOf(const QString& path) {
 
 QString FolderOf(const QString& path) {
   return path.left(LastSeparator(path) + 1);
+}
+
+QStringList OpenFileFilters() {
+  return {Txt(txt::kAllSupportedFiles,
+              QStringLiteral("All Supported Files (*.ivc; *.ivh; *.ivt; *.gba)")),
+          Txt(txt::kScriptFiles, QStringLiteral("Script Files (*.ivc; *.ivh; *.ivt)")),
+          Txt(txt::kRomFiles, QStringLiteral("GameBoy Advance ROMs (*.gba)"))};
 }
 
 }  // namespace korvex

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // How the editor tells files apart: by the extension after the last "." of a
 // path, lower-cased, provided no path separator follows that ".".
@@ -13,5 +14,7 @@ bool IsRomKind(const QString& kind);     // "gba"
 QString FileNameOf(const QString& path);
 // The folder part of a path including its final separator ("" without one).
 QString FolderOf(const QString& path);
+// The file types of the open-file dialogs: all supported files, script files, ROMs.
+QStringList OpenFileFilters();
 
 }  // namespace korvex

@@ -420,11 +420,7 @@ void FrmMain::Open() {
   QFileDialog dialog(this);
   dialog.setObjectName(QStringLiteral("dlgOpen"));
   dialog.setFileMode(QFileDialog::ExistingFile);
-  const QStringList filters = {
-      Txt(txt::kAllSupportedFiles,
-          QStringLiteral("All Supported Files (*.ivc; *.ivh; *.ivt; *.gba)")),
-      Txt(txt::kScriptFiles, QStringLiteral("Script Files (*.ivc; *.ivh; *.ivt)")),
-      Txt(txt::kRomFiles, QStringLiteral("GameBoy Advance ROMs (*.gba)"))};
+  const QStringList filters = OpenFileFilters();
   dialog.setNameFilters(filters);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString path = dialog.selectedFiles().front();
