@@ -602,12 +602,14 @@ bool DocumentCommands::FilterCharacter(QObject* watched, QKeyEvent* key) {
 }
 
 // Zoom In on "+" of the keypad or of a main-keyboard key at scan code 0x1B or
-// 0x27; Zoom Out on "-" of the keypad or at scan code 0x0C or 0x35.
+// 0x27; Zoom Out on "-" of the keypad or at scan code 0x0C or 0x35, or on the
+// "6" key (scan code 0x07) of layouts that put "-" there, such as AZERTY.
 bool DocumentCommands::ZoomKey(QKeyEvent* key) {
   const bool keypad = key->modifiers() & Qt::KeypadModifier;
   const int scan = PcScanCode(key);
   if (key->key() == Qt::Key_Plus && (keypad || scan == 0x1B || scan == 0x27)) return true;
-  if (key->key() == Qt::Key_Minus && (keypad || scan == 0x0C || scan == 0x35)) return true;
+  if (key->key() == Qt::Key_Minus && (keypad || scan == 0x0C || scan == 0x35 || scan == 0x07))
+    return true;
   return false;
 }
 
