@@ -40,8 +40,8 @@ constexpr std::string_view kHelp =
     "  --output FILE      write the text to FILE as a script file (Windows-1252)\n"
     "                     instead of printing it.\n"
     "\n"
-    "The text is printed as UTF-8 with CR LF line breaks and nothing after its\n"
-    "last line.\n"
+    "The text is printed as UTF-8 with CR LF line breaks, its last line ended by\n"
+    "a line break as well. An OFFSET at or past the end of ROM is error 63.\n"
     "Exit status: 0 success, 1 the decompile or the output failed, 2 a usage error.\n";
 
 constexpr OptionSpec kOptions[] = {{"mode", true},    {"comments", true},      {"refactor", false},
@@ -152,7 +152,9 @@ int RunDecompile(const std::vector<std::string>& args, Io& io) {
     return 1;
   }
   if (!parsed->Has("output")) {
-    io.out << result.text;
+    // A terminal prompt must not start on the text's last line; the file
+    // written with --output keeps the text exactly as the editor would.
+    io.out << result.text << "\r\n";
     return 0;
   }
   // Decoded game text holds only characters Windows-1252 has, but say so if not.

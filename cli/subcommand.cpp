@@ -7,6 +7,10 @@
 #include "core/text_codec.h"
 #include "core/windows1252.h"
 
+#ifndef KORVEX_VERSION
+#define KORVEX_VERSION "unknown"
+#endif
+
 namespace korvex::cli {
 
 namespace {
@@ -14,7 +18,8 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: korvex-cli COMMAND [ARGUMENTS...]\n"
     "       korvex-cli help COMMAND\n"
-    "       korvex-cli --help\n";
+    "       korvex-cli --help\n"
+    "       korvex-cli --version\n";
 
 void PrintOverview(std::ostream& out) {
   out << kUsage << "\nCommands:\n";
@@ -72,6 +77,10 @@ int RunCli(const std::vector<std::string>& args, Io& io) {
     return 2;
   }
   const std::string& first = args[0];
+  if (first == "--version" || first == "-V") {
+    io.out << "korvex-cli " << KORVEX_VERSION << '\n';
+    return 0;
+  }
   if (IsHelpFlag(first) || (first == "help" && args.size() == 1)) {
     PrintOverview(io.out);
     return 0;

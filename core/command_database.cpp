@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "core/command_table_data.h"
+#include "core/game.h"
 
 namespace korvex {
 
@@ -208,9 +209,14 @@ int SortedNameTable::OpcodeByName(std::string_view keyword) const {
 }
 
 int HighestOpcodeForGame(std::string_view game_code) {
-  if (game_code == "AXV" || game_code == "AXP") return 0xC5;
-  if (game_code == "BPR" || game_code == "BPG") return 0xD4;
-  return CommandDatabase::kLastOpcode;
+  switch (FamilyOfGame(game_code)) {
+    case GameFamily::kRubySapphire:
+      return 0xC5;
+    case GameFamily::kFireRedLeafGreen:
+      return 0xD4;
+    default:
+      return CommandDatabase::kLastOpcode;
+  }
 }
 
 }  // namespace korvex

@@ -8,7 +8,9 @@
 #include <limits>
 #include <system_error>
 
+#include "core/command_database.h"
 #include "core/error_numbers.h"
+#include "core/game.h"
 
 namespace korvex {
 
@@ -35,12 +37,11 @@ GameProfile ProfileForGame(std::string_view game_code, std::uint8_t language_byt
   GameProfile profile;
   profile.game_code = std::string(game_code);
   profile.japanese = language_byte == 'J';
-  if (game_code == "AXV" || game_code == "AXP") {
-    profile.highest_opcode = 0xC5;
-  } else if (game_code == "BPR" || game_code == "BPG") {
-    profile.highest_opcode = 0xD4;
+  const GameFamily family = FamilyOfGame(game_code);
+  profile.highest_opcode = HighestOpcodeForGame(game_code);
+  if (family == GameFamily::kFireRedLeafGreen) {
     profile.fire_red_family = true;
-  } else if (game_code == "BPE") {
+  } else if (family == GameFamily::kEmerald) {
     profile.free_space_byte = 0x00;
     profile.emerald_statements = true;
   } else if (game_code == std::string_view("\0\0\0", 3)) {

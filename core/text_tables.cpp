@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/game.h"
+
 namespace korvex::text_tables {
 
 namespace {
@@ -156,10 +158,16 @@ const Tables& Get() {
 }
 
 ColourGame ColourGameForCode(std::string_view game_code) {
-  if (game_code == "AXV" || game_code == "AXP") return kRubySapphire;
-  if (game_code == "BPR" || game_code == "BPG") return kFireRedLeafGreen;
-  if (game_code == "BPE") return kEmerald;
-  return kNoColourGame;
+  switch (FamilyOfGame(game_code)) {
+    case GameFamily::kRubySapphire:
+      return kRubySapphire;
+    case GameFamily::kFireRedLeafGreen:
+      return kFireRedLeafGreen;
+    case GameFamily::kEmerald:
+      return kEmerald;
+    default:
+      return kNoColourGame;
+  }
 }
 
 std::u32string_view MainColourName(ColourGame game, std::uint8_t colour) {

@@ -92,6 +92,14 @@ DecompileResult DecompileFile(const std::string& rom_path, const DecompileReques
                          : ErrorMessage(kErrFileAccess, "Path/File access error");
     return result;
   }
+  // An offset past the end of the file has nothing to read: say so rather than
+  // hand back a script of nothing.
+  if (request.offset >= rom->Length()) {
+    DecompileResult result;
+    result.status = DecompileResult::Status::kFailed;
+    result.message = ErrorMessage(kErrOutsideRom, "Bad record number");
+    return result;
+  }
   return Decompile(*rom, request, state);
 }
 

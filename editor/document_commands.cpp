@@ -24,6 +24,7 @@
 #include "editor/ini_file.h"
 #include "editor/label_jump.h"
 #include "editor/message_box.h"
+#include "editor/open_dialog.h"
 #include "editor/settings.h"
 #include "editor/status_panels.h"
 #include "editor/string_table.h"
@@ -247,7 +248,7 @@ bool DocumentCommandHost::Decompile(FrmIvrelIDE* doc) {
   const QString rom = doc->LoadedFile();
   // The box holds hexadecimal digits only; the toolbar, Enter and Ctrl+Shift+D
   // ask for a usable offset, the command line takes any.
-  if (rom.isEmpty() || !doc->CurrentSlotIsRom() || offset.isEmpty()) return false;
+  if (rom.isEmpty() || offset.isEmpty()) return false;
   DecompileRequest request;
   request.offset = offset.toUInt(nullptr, 16);
   // An offset past the end of the file has nothing to read: say so rather
@@ -259,6 +260,9 @@ bool DocumentCommandHost::Decompile(FrmIvrelIDE* doc) {
                 MsgIcon::kWarning);
     return false;
   }
+  // The decompiled text replaces the document's with a fresh history: unsaved
+  // edits would be gone for good.
+  if (!doc->OfferToSave()) return false;
   request.options = options_;
   request.level_script = level_script_;
   request.program_folder = LocalPath(ProgramFolderPath());
@@ -282,29 +286,22 @@ bool DocumentCommandHost::Decompile(FrmIvrelIDE* doc) {
 }
 
 void DocumentCommandHost::DecompileAtOffset(FrmIvrelIDE* doc) {
-  if (doc && doc->CurrentSlotIsRom() && OffsetUsable(doc->txtOffset()->text())) Decompile(doc);
+  if (doc && !doc->LoadedFile().isEmpty() && OffsetUsable(doc->txtOffset()->text()))
+    Decompile(doc);
 }
 
 void DocumentCommandHost::Browse(FrmIvrelIDE* doc) {
-  QFileDialog dialog(main_);
-  dialog.setObjectName(QStringLiteral("dlgBrowse"));
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  const QStringList filters = OpenFileFilters();
-  dialog.setNameFilters(filters);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+  const std::optional<OpenChoice> choice = AskOpenFile(main_, QStringLiteral("dlgBrowse"));
+  if (!choice) {
     doc->txtCode()->setFocus();
     return;
   }
-  const QString path = dialog.selectedFiles().front();
-  const qsizetype type = filters.indexOf(dialog.selectedNameFilter());
-  const QString kind = FileKind(path);
-  const bool script = type == 1 || (type != 2 && IsScriptKind(kind));
-  const bool rom = type == 2 || (type != 1 && IsRomKind(kind));
-  if (script) {
+  const QString& path = choice->path;
+  if (choice->script) {
     doc->SetFileIndex(FrmIvrelIDE::kScriptSlot);
     doc->SetSlotPath(FrmIvrelIDE::kScriptSlot, path);
     doc->LoadFile();
-  } else if (rom) {
+  } else if (choice->rom) {
     doc->SetFileIndex(FrmIvrelIDE::kRomSlot);
     doc->SetSlotPath(FrmIvrelIDE::kRomSlot, path);
     QFile file(path);
@@ -374,7 +371,7 @@ bool DocumentCommandHost::JumpBack(FrmIvrelIDE* doc) {
 // --- One document -------------------------------------------------------------------
 
 DocumentCommands::DocumentCommands(FrmIvrelIDE* doc, DocumentCommandHost* host)
-    : QObject(doc), doc_(doc), host_(host), toolbar_(new DocumentToolbar(doc)) {
+    : QObject(doc), doc_(doc), host_(host), toolbar_(doc->Toolbar()) {
   connect(toolbar_->actOpen(), &QAction::triggered, this, [this] { host_->Browse(doc_); });
   connect(toolbar_->actSave(), &QAction::triggered, this, [this] { host_->SaveCommand(doc_); });
   connect(toolbar_->actCompile(), &QAction::triggered, this,
@@ -387,7 +384,6 @@ DocumentCommands::DocumentCommands(FrmIvrelIDE* doc, DocumentCommandHost* host)
           [this] { host_->SetLevelScript(!host_->LevelScript()); });
 
   QLineEdit* offset = doc_->txtOffset();
-  offset->setValidator(nullptr);
   connect(offset, &QLineEdit::textChanged, this, &DocumentCommands::OnOffsetEdited);
   connect(doc_->cboFile(), &QComboBox::currentIndexChanged, this, &DocumentCommands::OnSlotSwitch);
   connect(doc_, &FrmIvrelIDE::StateChanged, this, &DocumentCommands::Refresh);
@@ -565,10 +561,13 @@ bool DocumentCommands::eventFilter(QObject* watched, QEvent* event) {
 // The character filter of every control of the document; true drops the key.
 bool DocumentCommands::FilterCharacter(QObject* watched, QKeyEvent* key) {
   const Qt::KeyboardModifiers m = key->modifiers();
+  // Ctrl+] and Ctrl+_ type control characters on any layout. The Delete key
+  // carries 0x7F as its text on X11, like Ctrl+Backspace elsewhere, so that one
+  // is told apart by its key below, never by its text.
   const QString typed = key->text();
   if (typed.size() == 1) {
     const char16_t c = typed[0].unicode();
-    if (c == 29 || c == 31 || c == 127) return true;
+    if (c == 29 || c == 31) return true;
   }
   if ((m & Qt::ControlModifier) &&
       (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_BracketRight ||

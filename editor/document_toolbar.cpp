@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QIcon>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolBar>
 
-#include "editor/frm_ivrel_ide.h"
 #include "editor/string_table.h"
+#include "editor/ui_texts.h"
 
 namespace korvex {
 
@@ -22,18 +24,8 @@ QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback) {
   return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
 }
 
-QAction* WidgetAction(QToolBar* bar, QWidget* widget) {
-  for (QAction* a : bar->actions()) {
-    if (bar->widgetForAction(a) == widget) return a;
-  }
-  return nullptr;
-}
-
-// The action right after `action` on the bar, or nullptr at its end.
-QAction* ActionAfter(QToolBar* bar, QAction* action) {
-  const QList<QAction*> all = bar->actions();
-  const qsizetype i = all.indexOf(action);
-  return i >= 0 && i + 1 < all.size() ? all[i + 1] : nullptr;
+QString KeyText(const char* keys) {
+  return QKeySequence(QString::fromLatin1(keys)).toString(QKeySequence::NativeText);
 }
 
 }  // namespace
@@ -75,19 +67,36 @@ ToolbarStates ComputeToolbarStates(const ToolbarInputs& in) {
   return s;
 }
 
-DocumentToolbar::DocumentToolbar(FrmIvrelIDE* doc) : QObject(doc) {
-  auto* bar = doc->findChild<QToolBar*>(QStringLiteral("tbrDocument"));
-  bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  // The bar must hold everything down to the window's smallest width, so the
-  // file list gives way; its tooltip names the file.
-  doc->cboFile()->setMinimumContentsLength(14);
-  doc->cboFile()->setMaximumWidth(doc->cboFile()->fontMetrics().averageCharWidth() * 18 + 32);
-  const auto make = [bar](const char* name, int number, const char* english, QIcon icon) {
-    auto* a = new QAction(icon, Txt(number, QString::fromLatin1(english)), bar);
+DocumentToolbar::DocumentToolbar(QWidget* parent) : QObject(parent) {
+  bar_ = new QToolBar(parent);
+  bar_->setObjectName(QStringLiteral("tbrDocument"));
+  bar_->setMovable(false);
+  bar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  const auto label = [this](int number, const char* english) {
+    return new QLabel(Txt(number, QString::fromLatin1(english)) + u' ', bar_);
+  };
+  const auto make = [this](const char* name, int number, const char* english, QIcon icon) {
+    auto* a = new QAction(icon, Txt(number, QString::fromLatin1(english)), bar_);
     a->setObjectName(QString::fromLatin1(name));
     a->setToolTip(a->text());
     return a;
   };
+
+  QLabel* file_label = label(txt::kFileLabel, "File");
+  bar_->addWidget(file_label);
+  cbo_file_ = new QComboBox(bar_);
+  cbo_file_->setObjectName(QStringLiteral("cboFile"));
+  cbo_file_->setEditable(false);
+  cbo_file_->addItems({QString(), QString()});
+  // The list takes the room the bar has to spare, and gives it back down to
+  // the window's smallest width; its tooltip names the file.
+  cbo_file_->setMinimumContentsLength(14);
+  cbo_file_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cbo_file_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  cbo_file_->setAccessibleName(Txt(txt::kFileLabel, QStringLiteral("File")));
+  file_label->setBuddy(cbo_file_);
+  bar_->addWidget(cbo_file_);
+
   open_ =
       make("cmdOpen", 13027, "Open...", ThemeIcon("document-open", QStyle::SP_DialogOpenButton));
   save_ = make("cmdSave", 13035, "Save Script",
@@ -102,26 +111,50 @@ DocumentToolbar::DocumentToolbar(FrmIvrelIDE* doc) : QObject(doc) {
   level_script_ = make("cmdLevelScript", 13030, "Level Script",
                        ThemeIcon("view-list-tree", QStyle::SP_FileDialogListView));
   level_script_->setCheckable(true);
+  // The keys of the commands, as the desktop writes them.
+  debug_->setToolTip(debug_->text() + QStringLiteral(" (") + KeyText("Ctrl+Shift+G") + u')');
+  decompile_->setToolTip(decompile_->text() + QStringLiteral(" (") + KeyText("Ctrl+Shift+D") +
+                         QStringLiteral(", ") +
+                         Txt(txt::kEnterInOffsetBox, QStringLiteral("Enter in the offset box")) +
+                         u')');
+  bar_->addActions({open_, save_});
+  bar_->addSeparator();
+  bar_->addActions({compile_, debug_, show_log_});
+  bar_->addSeparator();
 
-  QAction* after_files = ActionAfter(bar, WidgetAction(bar, doc->cboFile()));
-  bar->insertActions(after_files, {open_, save_});
-  bar->insertSeparator(after_files);
-  bar->insertActions(after_files, {compile_, debug_, show_log_});
-
-  txt_prefix_ = new QLineEdit(QStringLiteral("0x"), bar);
+  QLabel* offset_label = label(txt::kOffsetLabel, "Offset");
+  bar_->addWidget(offset_label);
+  txt_prefix_ = new QLineEdit(QStringLiteral("0x"), bar_);
   txt_prefix_->setObjectName(QStringLiteral("txtPrefix"));
   txt_prefix_->setEnabled(false);
   txt_prefix_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   txt_prefix_->setFixedWidth(txt_prefix_->fontMetrics().horizontalAdvance(QStringLiteral("0x")) +
                              12);
-  bar->insertWidget(WidgetAction(bar, doc->txtOffset()), txt_prefix_);
-  doc->txtOffset()->setFixedWidth(doc->txtOffset()->fontMetrics().horizontalAdvance(u'F') * 7 + 16);
-  bar->addActions({decompile_, level_script_});
+  txt_prefix_->setAccessibleName(QStringLiteral("0x"));
+  bar_->addWidget(txt_prefix_);
+  txt_offset_ = new QLineEdit(bar_);
+  txt_offset_->setObjectName(QStringLiteral("txtOffset"));
+  txt_offset_->setMaxLength(OffsetLimitForSize(0));
+  txt_offset_->setFixedWidth(txt_offset_->fontMetrics().horizontalAdvance(u'F') * 7 + 16);
+  txt_offset_->setAccessibleName(Txt(txt::kOffsetLabel, QStringLiteral("Offset")));
+  offset_label->setBuddy(txt_offset_);
+  bar_->addWidget(txt_offset_);
+  bar_->addActions({decompile_, level_script_});
+  SetCompileTip(false);
+}
+
+void DocumentToolbar::SetCompileTip(bool rom_slot) {
+  // A Compile greyed for want of a ROM says so; the user would have to guess.
+  QString tip = compile_->text() + QStringLiteral(" (") + KeyText("Ctrl+Shift+C") + u')';
+  if (!rom_slot)
+    tip += u'\n' + Txt(txt::kCompileNeedsRom, QStringLiteral("Open a ROM in this tab to compile."));
+  compile_->setToolTip(tip);
 }
 
 void DocumentToolbar::Apply(const ToolbarStates& s) {
   save_->setEnabled(s.save);
   compile_->setEnabled(s.compile);
+  SetCompileTip(s.offset_box);
   debug_->setEnabled(s.debug);
   show_log_->setEnabled(s.show_log);
   show_log_->setChecked(s.show_log_pressed);

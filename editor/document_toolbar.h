@@ -4,16 +4,16 @@
 #include <QString>
 
 class QAction;
+class QComboBox;
 class QLineEdit;
 class QToolBar;
+class QWidget;
 
 // The toolbar of a script document, left to right: "File" with the file list,
 // Open..., Save Script, Compile, Debug, Show Log, "Offset" with the "0x" box and
 // the offset box, Decompile and Level Script. The rules for its states and for
 // the offset box are plain functions, so they can be checked without a display.
 namespace korvex {
-
-class FrmIvrelIDE;
 
 // The offset box takes 7 digits for a file larger than 16 MB, else 6.
 int OffsetLimitForSize(qint64 file_size);
@@ -51,11 +51,15 @@ ToolbarStates ComputeToolbarStates(const ToolbarInputs& in);
 class DocumentToolbar : public QObject {
   Q_OBJECT
  public:
-  // Adds the buttons and the "0x" box to the document's bar around its file
-  // list and offset box.
-  explicit DocumentToolbar(FrmIvrelIDE* doc);
+  // Builds the whole bar, its file list and offset box included, as a child
+  // widget of `parent` (the document).
+  explicit DocumentToolbar(QWidget* parent);
 
   void Apply(const ToolbarStates& states);
+
+  QToolBar* Bar() const { return bar_; }
+  QComboBox* cboFile() const { return cbo_file_; }
+  QLineEdit* txtOffset() const { return txt_offset_; }
 
   QAction* actOpen() const { return open_; }
   QAction* actSave() const { return save_; }
@@ -67,6 +71,11 @@ class DocumentToolbar : public QObject {
   QLineEdit* txtPrefix() const { return txt_prefix_; }
 
  private:
+  void SetCompileTip(bool rom_slot);
+
+  QToolBar* bar_ = nullptr;
+  QComboBox* cbo_file_ = nullptr;
+  QLineEdit* txt_offset_ = nullptr;
   QAction* open_ = nullptr;
   QAction* save_ = nullptr;
   QAction* compile_ = nullptr;

@@ -12,6 +12,7 @@
 #include <QSaveFile>
 
 #include "editor/code_edit.h"
+#include "editor/editor_font.h"
 #include "editor/file_kind.h"
 #include "editor/frm_ivrel_ide.h"
 #include "editor/frm_main.h"
@@ -32,8 +33,6 @@ namespace korvex {
 namespace {
 constexpr int kBackupExists = 1016;
 constexpr int kPrintingDone = 1015;
-constexpr char kResetFontName[] = "Courier New";
-constexpr double kResetFontPoints = 9;
 
 qint32 StoredColor(const QColor& c) {
   return static_cast<qint32>(c.red() | (c.green() << 8) | (c.blue() << 16));
@@ -299,12 +298,12 @@ void FileCommands::Zoom(int points) {
 
 void FileCommands::ResetFont() {
   FrmIvrelIDE* doc = main_->ActiveDocument();
-  QFont font(QString::fromLatin1(kResetFontName));
-  font.setPointSizeF(kResetFontPoints);
-  font.setStyleHint(QFont::Monospace);
   doc->txtCode()->setUpdatesEnabled(false);
-  ApplyFontToAll(font, false);
-  StoreFont(font);
+  ApplyFontToAll(EditorFont(QString::fromLatin1(kDefaultFontName), kDefaultFontPoints), false);
+  // The name is stored as such: a desktop that has the font shows it.
+  settings_.font_name = QString::fromLatin1(kDefaultFontName);
+  settings_.font_size = kDefaultFontPoints;
+  settings_.font_bold = settings_.font_italic = false;
   RebuildGutter(doc);
   main_->Action("mnuZoomIn")->setEnabled(true);
   main_->Action("mnuZoomOut")->setEnabled(true);

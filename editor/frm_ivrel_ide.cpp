@@ -6,16 +6,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QSaveFile>
-#include <QTextBlock>
 #include <QToolBar>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
+#include "core/game.h"
 #include "editor/code_edit.h"
+#include "editor/document_toolbar.h"
+#include "editor/editor_font.h"
 #include "editor/file_kind.h"
 #include "editor/ivrel_highlighter.h"
 #include "editor/message_box.h"
@@ -55,36 +55,17 @@ FrmIvrelIDE::FrmIvrelIDE(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmIvrelIDE"));
   setAttribute(Qt::WA_DeleteOnClose, false);
 
-  auto* bar = new QToolBar(this);
-  bar->setObjectName(QStringLiteral("tbrDocument"));
-  bar->setMovable(false);
-  bar->addWidget(new QLabel(Txt(txt::kFileLabel, QStringLiteral("File")) + u' ', bar));
-  cbo_file_ = new QComboBox(bar);
-  cbo_file_->setObjectName(QStringLiteral("cboFile"));
-  cbo_file_->setEditable(false);
-  cbo_file_->addItems({QString(), QString()});
-  cbo_file_->setMinimumContentsLength(28);
-  cbo_file_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  bar->addWidget(cbo_file_);
-  bar->addSeparator();
-  bar->addWidget(new QLabel(Txt(txt::kOffsetLabel, QStringLiteral("Offset")) + u' ', bar));
-  txt_offset_ = new QLineEdit(bar);
-  txt_offset_->setObjectName(QStringLiteral("txtOffset"));
-  txt_offset_->setMaxLength(8);
-  txt_offset_->setFixedWidth(txt_offset_->fontMetrics().horizontalAdvance(u'F') * 10 + 12);
-  txt_offset_->setValidator(new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,8}")), txt_offset_));
-  bar->addWidget(txt_offset_);
+  toolbar_ = new DocumentToolbar(this);
+  cbo_file_ = toolbar_->cboFile();
+  txt_offset_ = toolbar_->txtOffset();
 
   txt_code_ = new CodeEdit(this);
-  QFont font(QStringLiteral("Courier New"), 9);
-  font.setStyleHint(QFont::Monospace);
-  txt_code_->setFont(font);
+  txt_code_->setFont(EditorFont(QString::fromLatin1(kDefaultFontName), kDefaultFontPoints));
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(bar);
+  layout->addWidget(toolbar_->Bar());
   layout->addWidget(txt_code_, 1);
 
   QTextDocument* doc = txt_code_->document();
@@ -137,11 +118,16 @@ void FrmIvrelIDE::SetSlotPath(int slot, const QString& path) {
   const int i = slot == kRomSlot ? 1 : 0;
   slots_[i] = path;
   cbo_file_->setItemText(i, path);
+  rom_description_ = slot == kRomSlot ? RomDescription(path) : rom_description_;
   UpdateFileTooltip();
+  // Binding a ROM says which game it holds, so a wrong file shows at once.
+  if (slot == kRomSlot && !rom_description_.isEmpty()) emit StatusMessage(rom_description_);
 }
 
 void FrmIvrelIDE::UpdateFileTooltip() {
-  cbo_file_->setToolTip(FileNameOf(LoadedFile()));
+  QString tip = FileNameOf(LoadedFile());
+  if (CurrentSlotIsRom() && !rom_description_.isEmpty()) tip += u'\n' + rom_description_;
+  cbo_file_->setToolTip(tip);
 }
 
 bool FrmIvrelIDE::CurrentSlotIsRom() const {
@@ -160,8 +146,34 @@ void FrmIvrelIDE::SetDirty(bool dirty) {
   emit StateChanged();
 }
 
+bool FrmIvrelIDE::RevertEnabled() const {
+  // Follows the state it depends on, so a Revert, a save or a slot switch can
+  // never leave it standing.
+  return is_dirty_ && !CurrentSlotIsRom() && IsScriptKind(FileKind(LoadedFile()));
+}
+
 bool FrmIvrelIDE::IsEmpty() const {
   return txt_code_->document()->isEmpty();
+}
+
+QString RomDescription(const QString& path) {
+  QFile file(path);
+  if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
+  const qint64 size = file.size();
+  QByteArray code;
+  if (file.seek(0xAC)) code = file.read(4);
+  if (code.size() != 4) return {};
+  const std::string_view title = GameTitle(std::string_view(code.constData(), 3));
+  QString printable;
+  for (char c : code) printable += QChar::fromLatin1(c).isPrint() ? QChar::fromLatin1(c) : u'?';
+  const QString game = title.empty()
+                           ? Txt(txt::kUnknownGame, QStringLiteral("Unknown game"))
+                           : QString::fromLatin1(title.data(), static_cast<qsizetype>(title.size()));
+  const double megabytes = size / double(1 << 20);
+  const QString amount = size % (1 << 20) == 0 ? QString::number(size >> 20)
+                                               : QString::number(megabytes, 'f', 1);
+  return game + QStringLiteral(" (") + printable + QStringLiteral("), ") + amount +
+         QStringLiteral(" MB");
 }
 
 // --- Keeping text_ in step with the box -------------------------------------
@@ -220,7 +232,6 @@ void FrmIvrelIDE::OnTextChanged() {
     print_enabled_ = true;
     if (!CurrentSlotIsRom()) {
       save_enabled_ = is_dirty_;
-      revert_enabled_ = is_dirty_ && IsScriptKind(FileKind(LoadedFile()));
     } else {
       save_enabled_ = false;
     }
@@ -356,6 +367,7 @@ bool FrmIvrelIDE::LoadFile() {
     UpdateStack();
   }
   is_dirty_ = false;
+  save_enabled_ = false;
   emit DirtyMarker(false);
   SetCaption(FileNameOf(path));
   const double seconds = (timer.elapsed() + 1) / 1000.0;
@@ -364,6 +376,7 @@ bool FrmIvrelIDE::LoadFile() {
                      Txt(txt::kSeconds, QStringLiteral(" seconds.")));
   txt_code_->setUpdatesEnabled(true);
   txt_code_->viewport()->update();
+  ShowCaretStatus();
   QApplication::restoreOverrideCursor();
   emit StateChanged();
   emit FileLoaded(path);
@@ -440,6 +453,20 @@ bool FrmIvrelIDE::Save(bool& same_file) {
   return true;
 }
 
+bool FrmIvrelIDE::OfferToSave() {
+  if (!is_dirty_) return true;
+  const MsgAnswer answer = ShowMessage(
+      this,
+      Txt(txt::kSaveChanges, QStringLiteral("Do you want to save the changes made to the file?")),
+      MsgIcon::kWarning, MsgButtons::kYesNoCancel);
+  if (answer == MsgAnswer::kCancel) return false;
+  if (answer != MsgAnswer::kYes) return true;
+  bool same_file = false;
+  if (!Save(same_file)) return false;
+  SetDirty(false);
+  return true;
+}
+
 void FrmIvrelIDE::NewTabTemplate() {
   const QString folder = TemplateFolder().isEmpty() ? ProgramFolder() : TemplateFolder();
   QFile file(folder + QStringLiteral("/new.ivt"));
@@ -450,6 +477,8 @@ void FrmIvrelIDE::NewTabTemplate() {
     txt_code_->textCursor().insertText(decoded.text);
   }
   txt_code_->ensureCursorVisible();
+  // The loading flag kept the change from the status; the lines are new.
+  ShowCaretStatus();
 }
 
 void FrmIvrelIDE::ReplaceText(const QString& text) {
@@ -461,8 +490,10 @@ void FrmIvrelIDE::ReplaceText(const QString& text) {
     UpdateStack();
   }
   is_dirty_ = false;
+  save_enabled_ = false;
   emit DirtyMarker(false);
   toolbar_save_enabled_ = true;
+  ShowCaretStatus();
   emit StateChanged();
 }
 

@@ -17,7 +17,12 @@ class QTextDocument;
 namespace korvex {
 
 class CodeEdit;
+class DocumentToolbar;
 class IvrelHighlighter;
+
+// "FireRed (BPRE), 16 MB": the game of a ROM file by its code, and its size;
+// empty when the file cannot be read as one.
+QString RomDescription(const QString& path);
 
 class FrmIvrelIDE : public QWidget {
   Q_OBJECT
@@ -33,6 +38,7 @@ class FrmIvrelIDE : public QWidget {
   static bool Loading() { return loading_; }
 
   CodeEdit* txtCode() const { return txt_code_; }
+  DocumentToolbar* Toolbar() const { return toolbar_; }
   QComboBox* cboFile() const { return cbo_file_; }
   QLineEdit* txtOffset() const { return txt_offset_; }
 
@@ -71,13 +77,17 @@ class FrmIvrelIDE : public QWidget {
   bool SaveEnabled() const { return save_enabled_; }
   bool SaveAsEnabled() const { return save_as_enabled_; }
   bool PrintEnabled() const { return print_enabled_; }
-  bool RevertEnabled() const { return revert_enabled_; }
+  bool RevertEnabled() const;
   bool ToolbarSaveEnabled() const { return toolbar_save_enabled_; }
 
   bool LoadFile();
   // Writes the text to a script file; same_file false asks for the name. Returns
   // true when written; sets same_file to false when it had to ask.
   bool Save(bool& same_file);
+  // Before the text is replaced or dropped: a dirty document asks whether to
+  // save it first. Yes saves through Save As, No goes on; returns false when
+  // the caller must stop (Cancel, or a save that wrote nothing).
+  bool OfferToSave();
   void Undo();
   void Redo();
   void UpdateStack();
@@ -122,6 +132,7 @@ class FrmIvrelIDE : public QWidget {
   static bool loading_;
 
   CodeEdit* txt_code_ = nullptr;
+  DocumentToolbar* toolbar_ = nullptr;
   QComboBox* cbo_file_ = nullptr;
   QLineEdit* txt_offset_ = nullptr;
   IvrelHighlighter* highlighter_ = nullptr;
@@ -129,6 +140,7 @@ class FrmIvrelIDE : public QWidget {
   QString slots_[2];
   int file_index_ = 0;
   QString caption_;
+  QString rom_description_;
   LineBreak line_break_ = LineBreak::kCrLf;
 
   bool is_dirty_ = false;
@@ -145,7 +157,6 @@ class FrmIvrelIDE : public QWidget {
   bool save_enabled_ = false;
   bool save_as_enabled_ = false;
   bool print_enabled_ = false;
-  bool revert_enabled_ = false;
   bool toolbar_save_enabled_ = false;
 
   // The text box's text kept beside it, updated from each change's range, so

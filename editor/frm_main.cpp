@@ -22,12 +22,14 @@
 #include "editor/code_edit.h"
 #include "editor/command_line.h"
 #include "editor/document_commands.h"
+#include "editor/editor_font.h"
 #include "editor/file_commands.h"
 #include "editor/file_kind.h"
 #include "editor/frm_ask.h"
 #include "editor/frm_ivrel_ide.h"
 #include "editor/message_box.h"
 #include "editor/notes_box.h"
+#include "editor/open_dialog.h"
 #include "editor/sidebar.h"
 #include "editor/status_panels.h"
 #include "editor/string_table.h"
@@ -162,6 +164,17 @@ FrmMain::~FrmMain() {
 
 void FrmMain::Start(const QString& command_line) {
   settings_ = ReadSettings(settings_file_);
+  // Unset format values take the reset ones, shown and stored alike, so the
+  // file never keeps the holes it was read with.
+  if (settings_.background_color == 0 && settings_.foreground_color == 0) {
+    settings_.background_color = kSystemWindowColor;
+    settings_.foreground_color = kSystemWindowTextColor;
+  }
+  if (settings_.font_name.isEmpty() || settings_.font_size <= 0) {
+    settings_.font_name = QString::fromLatin1(kDefaultFontName);
+    settings_.font_size = kDefaultFontPoints;
+    settings_.font_bold = settings_.font_italic = false;
+  }
   RestoreWindowSize();
   window_options_->SidebarWidget()->txtNotes()->Load(NotesPath());
   status_->ShowWelcome();
@@ -366,15 +379,9 @@ void FrmMain::ApplyFormat(FrmIvrelIDE* doc) {
     background = StoredColor(settings_.background_color, background, foreground);
     foreground = StoredColor(settings_.foreground_color, background, p.color(QPalette::Text));
   }
-  QFont font(QStringLiteral("Courier New"), 9);
-  if (!settings_.font_name.isEmpty() && settings_.font_size > 0) {
-    font = QFont(settings_.font_name);
-    font.setPointSizeF(settings_.font_size);
-    font.setBold(settings_.font_bold);
-    font.setItalic(settings_.font_italic);
-  }
-  font.setStyleHint(QFont::Monospace);
-  doc->ApplyFormat(background, foreground, font);
+  doc->ApplyFormat(background, foreground,
+                   EditorFont(settings_.font_name, settings_.font_size, settings_.font_bold,
+                              settings_.font_italic));
 }
 
 void FrmMain::RemoveDocument(int index) {
@@ -391,18 +398,7 @@ void FrmMain::RemoveDocument(int index) {
 
 bool FrmMain::CloseActiveTab() {
   FrmIvrelIDE* doc = ActiveDocument();
-  if (doc->IsDirty() && !settings_.discard_changes) {
-    const MsgAnswer answer = ShowMessage(
-        this,
-        Txt(txt::kSaveChanges, QStringLiteral("Do you want to save the changes made to the file?")),
-        MsgIcon::kWarning, MsgButtons::kYesNoCancel);
-    if (answer == MsgAnswer::kCancel) return false;
-    if (answer == MsgAnswer::kYes) {
-      bool same_file = false;
-      if (!doc->Save(same_file)) return false;
-      doc->SetDirty(false);
-    }
-  }
+  if (!settings_.discard_changes && !doc->OfferToSave()) return false;
   RemoveDocument(tab_strip_->Tabs()->currentIndex());
   if (!txt_command_line_->text().isEmpty()) {
     const QSignalBlocker block(txt_command_line_);
@@ -417,23 +413,8 @@ void FrmMain::NewTab() {
 }
 
 void FrmMain::Open() {
-  QFileDialog dialog(this);
-  dialog.setObjectName(QStringLiteral("dlgOpen"));
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  const QStringList filters = OpenFileFilters();
-  dialog.setNameFilters(filters);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const QString path = dialog.selectedFiles().front();
-  const int type = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
-  if (type == 1) {
-    LoadNewDoc(false, path, true);
-  } else if (type == 2) {
-    LoadNewDoc(false, path, false);
-  } else {
-    const QString kind = FileKind(path);
-    if (IsScriptKind(kind)) LoadNewDoc(false, path, true);
-    if (IsRomKind(kind)) LoadNewDoc(false, path, false);
-  }
+  const std::optional<OpenChoice> choice = AskOpenFile(this, QStringLiteral("dlgOpen"));
+  if (choice && (choice->script || choice->rom)) LoadNewDoc(false, choice->path, choice->script);
 }
 
 void FrmMain::SaveActive(bool same_file) {
@@ -478,7 +459,8 @@ void FrmMain::RefreshRecentFiles() {
     item->setText(used ? RecentFiles::MenuCaption(entries[k - 1].name) : QString());
     item->setVisible(used);
   }
-  Menu("mnuRecent")->setEnabled(!entries.isEmpty());
+  // The submenu's own item in the File menu is what the user sees greyed.
+  Menu("mnuRecent")->menuAction()->setEnabled(!entries.isEmpty());
 }
 
 void FrmMain::OpenRecent(int number) {

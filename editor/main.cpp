@@ -28,13 +28,14 @@ int main(int argc, char* argv[]) {
       korvex::NormalizeCommandLine(command_line, QDir::currentPath()).value_or(command_line);
   if (instance.HandOverOrListen(handed)) return 0;
 
-  // Qt's own dialog buttons in the user's language.
+  // Qt's own dialogs (files, fonts, colours, buttons) in the language of our
+  // texts, which KORVEX_LANG may set apart from the system's.
+  const int language = korvex::StringTable::Instance().Language();
   QTranslator qt_texts;
-  if (qt_texts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+  if (qt_texts.load(QStringLiteral("qtbase_") + korvex::StringTable::QtLanguageName(language),
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     app.installTranslator(&qt_texts);
   }
-  korvex::StringTable::Instance();
 
   korvex::FrmMain window(korvex::DefaultSettingsPath());
   QObject::connect(&instance, &korvex::SingleInstance::CommandLineReceived, &window,

@@ -1,6 +1,7 @@
 #include "editor/menu_table.h"
 
 #include <QMenuBar>
+#include <QSet>
 
 #include "editor/string_table.h"
 
@@ -68,7 +69,7 @@ constexpr MenuRow kRows[] = {
 
     {"mnuOptions", nullptr, 31, "&Options", "", R::kSubmenu},
     {"mnuAlwaysOnTop", "mnuOptions", 32, "Always on Top", "", R::kCheckable},
-    {"mnuMinimizeToTray", "mnuOptions", 33, "Minimize to Sytem Tray", "", R::kCheckable},
+    {"mnuMinimizeToTray", "mnuOptions", 33, "Minimize to System Tray", "", R::kCheckable},
     {"mnuRememberSize", "mnuOptions", 62, "Remember Window Size", "", R::kCheckable},
     {"-mnuOptionsSeparator1", "mnuOptions", 0, "", "", R::kNone},
     {"mnuAutoSave", "mnuOptions", 17000, "Auto Save", "", R::kCheckable},
@@ -116,7 +117,7 @@ constexpr MenuRow kRows[] = {
 constexpr MenuRow kPopupRows[] = {
     {"mnuSidebarPopup", nullptr, 0, "", "", R::kSubmenu},
     {"mnuHideSidebar", "mnuSidebarPopup", 52, "Hide Sidebar", "", R::kNone},
-    {"mnuSwapSidebar", "mnuSidebarPopup", 53, "Swap Sidebar Alignement", "", R::kNone},
+    {"mnuSwapSidebar", "mnuSidebarPopup", 53, "Swap Sidebar Alignment", "", R::kNone},
     {"-mnuSidebarPopupSeparator", "mnuSidebarPopup", 0, "", "", R::kNone},
     {"mnuShowNotes", "mnuSidebarPopup", 54, "Show Notes", "", R::kCheckable | R::kChecked},
 
@@ -131,7 +132,49 @@ constexpr MenuRow kPopupRows[] = {
     {"mnuTrayExit", "mnuTrayPopup", 59, "Exit", "", R::kNone},
 };
 
+// The letter at `i` is free to be a mnemonic: a letter, not taken by another
+// menu of the bar (compared without case).
+bool FreeLetter(const QString& text, qsizetype i, const QSet<QChar>& used) {
+  return text[i].isLetter() && !used.contains(text[i].toLower());
+}
+
+// The first free letter of `text`, word starts first; -1 when there is none.
+qsizetype FreeMnemonic(const QString& text, const QSet<QChar>& used) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if ((i == 0 || text[i - 1].isSpace()) && FreeLetter(text, i, used)) return i;
+  }
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (FreeLetter(text, i, used)) return i;
+  }
+  return -1;
+}
+
 }  // namespace
+
+QString MenuBarCaption(const QString& caption, const QString& english, QSet<QChar>& used) {
+  // A mnemonic the text brings itself is kept while no other menu has it.
+  const qsizetype marked = caption.indexOf(u'&');
+  if (marked >= 0 && marked + 1 < caption.size() && caption[marked + 1] != u'&' &&
+      FreeLetter(caption, marked + 1, used)) {
+    used.insert(caption[marked + 1].toLower());
+    return caption;
+  }
+  QString plain = caption;
+  plain.remove(u'&');
+  if (const qsizetype i = FreeMnemonic(plain, used); i >= 0) {
+    used.insert(plain[i].toLower());
+    return plain.left(i) + u'&' + plain.mid(i);
+  }
+  // Texts without a free letter (Chinese) carry the English one in brackets,
+  // as the desktops of those languages do: "文件(&F)".
+  QString latin = english;
+  latin.remove(u'&');
+  if (const qsizetype i = FreeMnemonic(latin, used); i >= 0) {
+    used.insert(latin[i].toLower());
+    return plain + QStringLiteral("(&") + latin[i].toUpper() + u')';
+  }
+  return plain;
+}
 
 std::span<const MenuRow> MainMenuRows() {
   return kRows;
@@ -150,6 +193,7 @@ void MenuSet::BuildPopups(QWidget* owner, std::span<const MenuRow> rows) {
 }
 
 void MenuSet::Build(QMenuBar* bar, QWidget* owner, std::span<const MenuRow> rows) {
+  QSet<QChar> bar_mnemonics;
   for (const MenuRow& row : rows) {
     const QString name = QString::fromLatin1(row.name);
     QMenu* parent = row.parent ? menus_.value(QString::fromLatin1(row.parent)) : nullptr;
@@ -160,8 +204,10 @@ void MenuSet::Build(QMenuBar* bar, QWidget* owner, std::span<const MenuRow> rows
       QString caption = QString::fromUtf8(row.caption);
       if (row.number > 0) caption = Txt(row.number, caption);
       if (row.flags & MenuRow::kSubmenu) {
-        // Menus on the bar get a mnemonic from their first letter.
-        if (bar && !parent && !caption.contains(u'&')) caption.prepend(u'&');
+        // Each menu on the bar gets a mnemonic of its own, so Alt and a letter
+        // opens exactly one menu in every language.
+        if (bar && !parent)
+          caption = MenuBarCaption(caption, QString::fromUtf8(row.caption), bar_mnemonics);
         QMenu* menu = parent ? parent->addMenu(caption)
                       : bar  ? bar->addMenu(caption)
                              : new QMenu(caption, owner);

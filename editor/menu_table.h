@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <span>
 
@@ -32,6 +33,10 @@ struct MenuRow {
 };
 
 std::span<const MenuRow> MainMenuRows();
+// The caption of a menu on the bar with a mnemonic no menu before it has taken
+// (`used` holds theirs, lower-cased, and gains this one); `english` lends its
+// letter to texts without a free one.
+QString MenuBarCaption(const QString& caption, const QString& english, QSet<QChar>& used);
 // The popup menus (sidebar, calculator, tray): rows without a parent
 // start a popup, found by Menu(name).
 std::span<const MenuRow> PopupMenuRows();

@@ -1,5 +1,7 @@
 #include "editor/recent_files.h"
 
+#include <QFileInfo>
+
 #include "editor/file_kind.h"
 
 namespace korvex {
@@ -19,7 +21,10 @@ QList<RecentEntry> RecentFiles::Entries() const {
   return entries;
 }
 
-void RecentFiles::NoteLoaded(const QString& path) {
+void RecentFiles::NoteLoaded(const QString& loaded_path) {
+  // Relative to the folder the program happened to start in, a path would
+  // name another file, or none, at the next start.
+  const QString path = QFileInfo(loaded_path).absoluteFilePath();
   const QString name = FileNameOf(path);
   const QString folder = FolderOf(path);
   QList<RecentEntry> entries = Entries();

@@ -3,7 +3,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
 
@@ -14,38 +17,93 @@
 namespace korvex {
 
 namespace {
-constexpr int kFixedWidths[7] = {0, 0, 176, 18, 37, 35, 37};
+// The least widths of panels 3 to 7; each grows to its text in larger fonts.
+constexpr int kLeastWidths[7] = {0, 0, 176, 18, 37, 35, 37};
+constexpr int kPanelSpacing = 3;
+// The caret panel is as wide as this status at least, so it does not jump
+// with every caret move in an ordinary script.
+const QString kCaretSample = QStringLiteral("Ln 00000/00000  Col 000  Sel 0000");
+
+// A panel that shows as much of its text as fits, ended by an ellipsis, and
+// the whole text as its tooltip when it is shortened.
+class ElidingLabel : public QLabel {
+ public:
+  // `wants_room`: asks the bar for the width of its whole text; otherwise
+  // takes what the bar leaves.
+  ElidingLabel(QWidget* parent, bool wants_room) : QLabel(parent), wants_room_(wants_room) {}
+  void SetFullText(const QString& text) {
+    full_ = text;
+    Elide();
+  }
+  const QString& FullText() const { return full_; }
+  QSize sizeHint() const override {
+    const int frame = 2 * frameWidth() + 8;
+    const int text = wants_room_ ? fontMetrics().horizontalAdvance(full_) : 0;
+    return {text + frame, QLabel::sizeHint().height()};
+  }
+  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    Elide();
+  }
+
+ private:
+  void Elide() {
+    const int room = contentsRect().width() - 4;
+    const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, room);
+    if (shown != text()) setText(shown);
+    setToolTip(shown == full_ ? QString() : full_);
+  }
+  QString full_;
+  bool wants_room_;
+};
+
+ElidingLabel* Eliding(QLabel* label) {
+  return static_cast<ElidingLabel*>(label);
+}
 }  // namespace
 
 StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent) {
   setObjectName(QStringLiteral("sbrMain"));
   setSizeGripEnabled(true);
+  // The panels sit in a row of their own: the bar's own layout would hand the
+  // spare room to a spacer of its own instead of the message panel.
+  auto* row = new QWidget(this);
+  row->setObjectName(QStringLiteral("pnlStatusRow"));
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(kPanelSpacing);
+  addWidget(row, 1);
   for (int i = 0; i < 7; ++i) {
-    auto* panel = new QLabel(this);
+    // Panels 1 and 3 hold texts of any length; the others short ones.
+    QLabel* panel = (i == 0 || i == 2) ? new ElidingLabel(row, i == 2) : new QLabel(row);
     panel->setObjectName(QStringLiteral("pnlStatus%1").arg(i + 1));
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     panel->setTextFormat(Qt::PlainText);
-    if (kFixedWidths[i] > 0) {
-      panel->setFixedWidth(kFixedWidths[i]);
-      panel->setAlignment(Qt::AlignCenter);
-    }
+    if (i >= 3) panel->setAlignment(Qt::AlignCenter);
     panels_[i] = panel;
-    addWidget(panel, i < 2 ? 1 : 0);
+    layout->addWidget(panel, i == 0 ? 1 : 0);
   }
-  // The message and caret panels take the widths the bar gives them, never
-  // the width of their text, so a long message cannot push the others away.
-  for (int i = 0; i < 2; ++i) {
-    panels_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    panels_[i]->setMinimumWidth(0);
-  }
-  panels_[1]->setMaximumWidth(150);
+  // The message panel takes what the others leave, never the width of its
+  // text, so a long message cannot push the others away.
+  panels_[0]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  panels_[0]->setMinimumWidth(0);
   panels_[3]->setText(QStringLiteral("*"));
   panels_[3]->setEnabled(false);
   panels_[4]->setText(QStringLiteral("CAPS"));
   panels_[5]->setText(QStringLiteral("NUM"));
   panels_[6]->setText(QStringLiteral("SCRL"));
   panels_[2]->setEnabled(false);  // the legal line is shown greyed
+  panels_[0]->setAccessibleName(QStringLiteral("Messages"));
+  panels_[1]->setAccessibleName(QStringLiteral("Caret position"));
+  panels_[2]->setAccessibleName(QStringLiteral("Legal notice"));
+  panels_[3]->setAccessibleName(QStringLiteral("Unsaved changes"));
+  panels_[4]->setAccessibleName(QStringLiteral("Caps Lock"));
+  panels_[5]->setAccessibleName(QStringLiteral("Num Lock"));
+  panels_[6]->setAccessibleName(QStringLiteral("Scroll Lock"));
   for (int i = 4; i < 7; ++i) panels_[i]->installEventFilter(this);
   // The bar takes the tab strip's background colour.
   setAutoFillBackground(true);
@@ -61,6 +119,12 @@ StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent) {
   welcome_ = WelcomeText(name);
   ShowWelcome();
   RefreshLockKeys();
+  ApplyWidths();
+}
+
+QString StatusPanels::PanelText(int n) const {
+  if (n == 1 || n == 3) return Eliding(panels_[n - 1])->FullText();
+  return panels_[n - 1]->text();
 }
 
 QString StatusPanels::UserName() {
@@ -82,16 +146,18 @@ QString StatusPanels::WelcomeText(const QString& user_name) {
 
 void StatusPanels::ShowWelcome() {
   tmr_message_->stop();
-  panels_[0]->setText(welcome_);
+  Eliding(panels_[0])->SetFullText(welcome_);
 }
 
 void StatusPanels::ShowMessage(const QString& text) {
-  panels_[0]->setText(text);
+  Eliding(panels_[0])->SetFullText(text);
   tmr_message_->start();
 }
 
 void StatusPanels::SetCaretStatus(const QString& text) {
   panels_[1]->setText(text);
+  // Grows for a longer status, never shrinks back: the panels stay put.
+  if (TextWidth(panels_[1], text) > panels_[1]->minimumWidth()) ApplyWidths();
 }
 
 void StatusPanels::SetDirty(bool dirty) {
@@ -99,10 +165,8 @@ void StatusPanels::SetDirty(bool dirty) {
 }
 
 void StatusPanels::SetLegalLine(const QString& text) {
-  QLabel* panel = panels_[2];
-  const int room = panel->width() - 2 * panel->frameWidth() - 4;
-  panel->setText(panel->fontMetrics().elidedText(text, Qt::ElideRight, room));
-  panel->setToolTip(text);
+  Eliding(panels_[2])->SetFullText(text);
+  ApplyWidths();
 }
 
 void StatusPanels::RefreshLockKeys() {
@@ -112,13 +176,8 @@ void StatusPanels::RefreshLockKeys() {
   panels_[6]->setEnabled(states && states->scroll);
 }
 
-int StatusPanels::MessageWidth(int bar_width) {
-  return std::max(0, bar_width / 2 - 113);
-}
-
-int StatusPanels::CaretWidth(int message_width, int current) {
-  if (current >= QWIDGETSIZE_MAX) current = 150;
-  return message_width > 121 ? message_width - 120 : current;
+int StatusPanels::TextWidth(const QLabel* panel, const QString& text) const {
+  return panel->fontMetrics().horizontalAdvance(text) + 2 * panel->frameWidth() + 8;
 }
 
 void StatusPanels::showEvent(QShowEvent* event) {
@@ -132,11 +191,26 @@ void StatusPanels::resizeEvent(QResizeEvent* event) {
 }
 
 void StatusPanels::ApplyWidths() {
+  // Every panel is as wide as its text in the current font; only the legal
+  // line gives way when the bar is narrow (shortened, whole in its tooltip),
+  // and the message panel takes the rest.
+  int fixed = 0;
+  for (int i = 3; i < 7; ++i) {
+    const int w = std::max(kLeastWidths[i], TextWidth(panels_[i], panels_[i]->text()));
+    panels_[i]->setFixedWidth(w);
+    fixed += w;
+  }
+  const int caret = std::max({panels_[1]->minimumWidth(), TextWidth(panels_[1], kCaretSample),
+                              TextWidth(panels_[1], panels_[1]->text())});
+  panels_[1]->setMinimumWidth(caret);
+  fixed += caret;
+  const int legal_text = std::max(kLeastWidths[2], panels_[2]->sizeHint().width());
+  const int spacing = 6 * kPanelSpacing + 24;  // the gaps and the size grip
+  const int room = width() - fixed - spacing - kMessageRoom;
   // Upper bounds only: a fixed width would feed the bar's own minimum width
-  // and make it grow with every resize.
-  const int message = MessageWidth(width());
-  panels_[0]->setMaximumWidth(message);
-  panels_[1]->setMaximumWidth(CaretWidth(message, panels_[1]->maximumWidth()));
+  // and keep the window from getting narrower.
+  panels_[2]->setMinimumWidth(0);
+  panels_[2]->setMaximumWidth(std::max(40, std::min(legal_text, room)));
 }
 
 bool StatusPanels::eventFilter(QObject* watched, QEvent* event) {

@@ -18,6 +18,8 @@ class StatusPanels : public QStatusBar {
 
   // Panel n, counted from 1.
   QLabel* Panel(int n) const { return panels_[n - 1]; }
+  // The whole text of panel n, also where the panel shows it shortened.
+  QString PanelText(int n) const;
 
   // "Hello <name>! Press F1 for Command Help."; the name from the account.
   static QString WelcomeText(const QString& user_name);
@@ -32,9 +34,8 @@ class StatusPanels : public QStatusBar {
   void RefreshLockKeys();
   QTimer* MessageTimer() const { return tmr_message_; }
 
-  // Panel 1 and 2 widths for a bar of this width.
-  static int MessageWidth(int bar_width);
-  static int CaretWidth(int message_width, int current);
+  // The least width of panel 1 before the legal line gives way.
+  static constexpr int kMessageRoom = 160;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -43,6 +44,7 @@ class StatusPanels : public QStatusBar {
 
  private:
   void ApplyWidths();
+  int TextWidth(const QLabel* panel, const QString& text) const;
   QLabel* panels_[7] = {};
   QTimer* tmr_message_ = nullptr;
   QString welcome_;

@@ -18,6 +18,8 @@ class StringTable {
   // such as 1031) when set, else the system locale; English when unsupported.
   static int UserLanguage();
   static int LanguageFromName(const QString& name);  // 0 when unknown
+  // The name Qt's own translation files carry for a language: "de", "zh_CN".
+  static QString QtLanguageName(int lcid);
 
   // Loads ":/strings/<lcid>.txt"; the English table fills what it lacks.
   void Load(int lcid);

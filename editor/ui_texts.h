@@ -30,5 +30,8 @@ inline constexpr int kIvrelTemplateFiles = 13033;
 inline constexpr int kFileNotRead = 13038;
 inline constexpr int kFileNotSaved = 13039;
 inline constexpr int kTextNotStorable = 13040;
+inline constexpr int kEnterInOffsetBox = 13049;
+inline constexpr int kCompileNeedsRom = 13050;
+inline constexpr int kUnknownGame = 13051;
 
 }  // namespace korvex::txt

@@ -31,7 +31,7 @@ class DecompileCommand : public ::testing::Test {
 TEST_F(DecompileCommand, PrintsTheDocumentAsUtf8WithCrLf) {
   const std::string expected =
       "'---------------\r\n#org 0x200\r\nmsgbox 0x8000300 MSG_NORMAL '\"Caf\xC3\xA9\"\r\n"
-      "end\r\n\r\n\r\n'---------\r\n' Strings\r\n'---------\r\n#org 0x300\r\n= Caf\xC3\xA9";
+      "end\r\n\r\n\r\n'---------\r\n' Strings\r\n'---------\r\n#org 0x300\r\n= Caf\xC3\xA9\r\n";
   for (const std::string offset : {"200", "0x200", "000200"}) {
     const ProgramResult result = Run({rom_, offset});
     EXPECT_EQ(result.exit_code, 0) << result.err;
@@ -41,7 +41,7 @@ TEST_F(DecompileCommand, PrintsTheDocumentAsUtf8WithCrLf) {
                                      "--dynamic", "0x800000", rom_, "200"});
   EXPECT_EQ(options.out,
             "#dynamic 0x800000\r\n\r\n#org @start\r\nmsgbox @string1 0x6\r\nend\r\n\r\n"
-            "#org @string1\r\n= Caf\xC3\xA9");
+            "#org @string1\r\n= Caf\xC3\xA9\r\n");
 }
 
 TEST_F(DecompileCommand, OutputFileIsWindows1252) {
@@ -69,6 +69,14 @@ TEST_F(DecompileCommand, FailuresAndUsageErrors) {
   EXPECT_EQ(missing.exit_code, 1);
   EXPECT_EQ(missing.err, "Error 53 \"File not found\".\n");
   EXPECT_EQ(missing.out, "");
+  // At or past the end of the ROM there is nothing to read: the editor's error,
+  // not an empty script.
+  for (const std::string offset : {"1000", "FFFFFF"}) {
+    const ProgramResult past_end = Run({rom_, offset});
+    EXPECT_EQ(past_end.exit_code, 1) << offset;
+    EXPECT_EQ(past_end.err, "Error 63 \"Bad record number\".\n") << offset;
+    EXPECT_EQ(past_end.out, "") << offset;
+  }
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{rom_},
                                              {rom_, "xyz"},

@@ -25,6 +25,17 @@ TEST(CliUsage, HelpListsEverySubcommandWithItsSynopsis) {
   }
 }
 
+TEST(CliUsage, VersionNamesTheProgramAndItsVersion) {
+  for (const char* flag : {"--version", "-V"}) {
+    const auto result = RunProgram(KORVEX_CLI, {flag});
+    EXPECT_EQ(result.exit_code, 0) << flag;
+    EXPECT_TRUE(result.out.starts_with("korvex-cli ")) << result.out;
+    EXPECT_TRUE(result.out.ends_with("\n")) << result.out;
+    EXPECT_TRUE(Contains(result.out, "."));  // major.minor.patch
+    EXPECT_EQ(result.err, "");
+  }
+}
+
 TEST(CliUsage, HelpForOneCommand) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"help", "text"}, {"text", "--help"}}) {

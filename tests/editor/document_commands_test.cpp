@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -149,7 +150,21 @@ class DocumentCommandsTest : public QObject {
     QVERIFY(!Toolbar()->actDecompile()->isEnabled());
     QTest::keyClicks(doc_->txtOffset(), "0");
     QVERIFY(Toolbar()->actDecompile()->isEnabled());
+    // Unsaved edits are asked about first: Cancel keeps everything as it was,
+    // No lets the decompiled text replace them.
+    {
+      DialogDriver driver;
+      driver.Then(DialogDriver::Click(QMessageBox::Cancel));
+      Toolbar()->actDecompile()->trigger();
+      QCOMPARE(driver.Seen(), QStringList({"Do you want to save the changes made to the file?"}));
+      QCOMPARE(doc_->Text(), QString("old text"));
+      QVERIFY(doc_->IsDirty());
+      QVERIFY(doc_->CanUndo());
+    }
+    DialogDriver driver_no;
+    driver_no.Then(DialogDriver::Click(QMessageBox::No));
     Toolbar()->actDecompile()->trigger();
+    QCOMPARE(driver_no.Pending(), 0);
 
     QVERIFY2(doc_->Text().contains("#org 0x800"), qPrintable(doc_->Text()));
     QVERIFY(doc_->Text().contains("end"));
@@ -291,6 +306,67 @@ class DocumentCommandsTest : public QObject {
     QTest::keyClick(doc_->txtCode(), Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
     QCOMPARE(ini_->Read("Options", "Refactoring", {}), QString("0"));
     QCOMPARE(doc_->Text(), QString("abc"));
+  }
+
+  // X11 gives the Delete key the text 0x7F, as Ctrl+Backspace has elsewhere:
+  // the key decides, not its text.
+  void DeleteRemovesTheCharacterRightOfTheCaret() {
+    const auto press = [](QWidget* w, int key, Qt::KeyboardModifiers m, const QString& text) {
+      QKeyEvent down(QEvent::KeyPress, key, m, text);
+      QApplication::sendEvent(w, &down);
+      QKeyEvent up(QEvent::KeyRelease, key, m, text);
+      QApplication::sendEvent(w, &up);
+    };
+    Type("abc");
+    doc_->SetCaretPos(1, 2);
+    press(doc_->txtCode(), Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+    QCOMPARE(doc_->Text(), QString("ac"));
+    // Ctrl+Backspace still types nothing and deletes nothing.
+    press(doc_->txtCode(), Qt::Key_Backspace, Qt::ControlModifier, QString(QChar(0x7F)));
+    QCOMPARE(doc_->Text(), QString("ac"));
+
+    SelectRom(RomFile(SmallRom()));
+    QLineEdit* offset = doc_->txtOffset();
+    offset->setFocus();
+    QTest::keyClicks(offset, "80A0");
+    offset->setCursorPosition(1);
+    press(offset, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+    QCOMPARE(offset->text(), QString("8A0"));
+  }
+
+  void ToolbarTellsKeysReasonsAndTheGame() {
+    Type("end");
+    QVERIFY(Toolbar()->actCompile()->toolTip().contains("Ctrl+Shift+C"));
+    QVERIFY(Toolbar()->actCompile()->toolTip().contains("Open a ROM in this tab to compile."));
+    QVERIFY(Toolbar()->actDebug()->toolTip().contains("Ctrl+Shift+G"));
+    QVERIFY(Toolbar()->actDecompile()->toolTip().contains("Ctrl+Shift+D"));
+    QVERIFY(Toolbar()->actDecompile()->toolTip().contains("Enter in the offset box"));
+    SelectRom(RomFile(SmallRom(0x1000000), "fire red.gba"));
+    QVERIFY(!Toolbar()->actCompile()->toolTip().contains("Open a ROM"));
+    QCOMPARE(status_, QString("FireRed (BPRE), 16 MB"));
+    QCOMPARE(doc_->cboFile()->toolTip(), QString("fire red.gba\nFireRed (BPRE), 16 MB"));
+    testing::RomBuilder odd(0x180000, 0xFF);
+    odd.Game("ZZZ");
+    QCOMPARE(RomDescription(RomFile(odd, "odd.gba")), QString("Unknown game (ZZZE), 1.5 MB"));
+    QCOMPARE(RomDescription(dir_->filePath("none.gba")), QString());
+  }
+
+  // Ctrl+Shift+D asks for a usable offset and a file, whichever slot is current.
+  void CtrlShiftDDecompilesTheLoadedFile() {
+    const QString rom = RomFile(SmallRom());
+    SelectRom(rom);
+    QTest::keyClicks(doc_->txtOffset(), "000800");
+    doc_->SetFileIndex(FrmIvrelIDE::kScriptSlot);
+    const auto chord = [this] {
+      CodeEdit* code = doc_->txtCode();
+      QTest::keyPress(code, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+      QTest::keyRelease(code, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    };
+    chord();  // the script slot is empty: nothing to read
+    QCOMPARE(doc_->Text(), QString());
+    doc_->SetFileIndex(FrmIvrelIDE::kRomSlot);
+    chord();
+    QVERIFY2(doc_->Text().contains("#org 0x800"), qPrintable(doc_->Text()));
   }
 
   void EmulatorIsAskedForOnceThenStartedDirectly() {

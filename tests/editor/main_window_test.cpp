@@ -165,7 +165,15 @@ class MainWindowTest : public QObject {
     QAction* first = window_->Action("mnuRecent1");
     QVERIFY(first->isVisible());
     QCOMPARE(first->text(), QString("gone && back.ivc"));
-    QVERIFY(window_->Menu("mnuRecent")->isEnabled());
+    QVERIFY(window_->Menu("mnuRecent")->menuAction()->isEnabled());
+    // Still there, and usable, when the program starts again.
+    QVERIFY(window_->close());
+    window_.reset(new FrmMain(dir_->filePath("Settings.ini")));
+    window_->show();
+    window_->Start({});
+    first = window_->Action("mnuRecent1");
+    QVERIFY(first->isVisible());
+    QVERIFY(window_->Menu("mnuRecent")->menuAction()->isEnabled());
     QFile::remove(missing);
     DialogDriver driver;
     driver.Then(DialogDriver::Click(QMessageBox::Ok));
@@ -174,7 +182,7 @@ class MainWindowTest : public QObject {
     QVERIFY(first->isVisible());
     window_->Action("mnuRecentClear")->trigger();
     QVERIFY(!first->isVisible());
-    QVERIFY(!window_->Menu("mnuRecent")->isEnabled());
+    QVERIFY(!window_->Menu("mnuRecent")->menuAction()->isEnabled());
   }
 
   void ExitWithThreeDirtyDocumentsYesToAll() {
@@ -251,26 +259,44 @@ class MainWindowTest : public QObject {
 
   void StatusBarPanels() {
     StatusPanels* bar = window_->Status();
-    QCOMPARE(bar->Panel(3)->width(), 176);
-    QCOMPARE(bar->Panel(4)->width(), 18);
-    QCOMPARE(bar->Panel(5)->width(), 37);
-    QCOMPARE(bar->Panel(6)->width(), 35);
-    QCOMPARE(bar->Panel(7)->width(), 37);
-    // Panels 1 and 2 follow the bar's width, as far as the bar has room.
-    QCOMPARE(bar->Panel(1)->maximumWidth(), bar->width() / 2 - 113);
-    QCOMPARE(bar->Panel(2)->maximumWidth(), bar->width() / 2 - 113 - 120);
-    QVERIFY(bar->Panel(1)->width() > 200);
+    bar->SetLegalLine(QStringLiteral("Copyright (C) 2026 The Korvex developers. All rights reserved."));
+    const auto fits = [bar](int n) {
+      const QLabel* p = bar->Panel(n);
+      return p->fontMetrics().horizontalAdvance(p->text()) <= p->contentsRect().width();
+    };
+    // Each panel at least as wide as it always was and wide enough for its text.
+    for (const auto& [n, least] : {std::pair{4, 18}, {5, 37}, {6, 35}, {7, 37}}) {
+      QVERIFY2(bar->Panel(n)->width() >= least, qPrintable(QString::number(n)));
+      QVERIFY2(fits(n), qPrintable(QString::number(n)));
+    }
     QVERIFY(bar->Panel(7)->geometry().right() <= bar->width());
     QVERIFY(bar->Panel(2)->isVisible());
     QCOMPARE(bar->Panel(2)->text(), QString("Ln 1/1  Col 1  Sel 0"));
-    QVERIFY(bar->Panel(1)->text().startsWith("Hello"));
-    QVERIFY(bar->Panel(1)->text().endsWith("! Press F1 for Command Help."));
+    QVERIFY(fits(2));
+    // Room enough: the legal line whole; narrow: shortened, whole in its tooltip.
+    window_->resize(1400, 600);
+    QTRY_COMPARE(bar->Panel(3)->text(), bar->PanelText(3));
+    QVERIFY(bar->Panel(3)->toolTip().isEmpty());
+    window_->resize(640, 480);
+    QTRY_VERIFY(bar->Panel(3)->text() != bar->PanelText(3));
+    QVERIFY(bar->Panel(3)->text().endsWith(QChar(0x2026)));
+    QCOMPARE(bar->Panel(3)->toolTip(), bar->PanelText(3));
+    QVERIFY(fits(3));
+    QTRY_VERIFY(bar->Panel(1)->width() >= 100);
+    QVERIFY(bar->Panel(7)->geometry().right() <= bar->width());
+    QVERIFY(bar->PanelText(1).startsWith("Hello"));
+    QVERIFY(bar->PanelText(1).endsWith("! Press F1 for Command Help."));
+    // A message longer than its panel ends in an ellipsis, never mid-word.
+    bar->ShowMessage(QString("word ").repeated(80));
+    QVERIFY(bar->Panel(1)->text().endsWith(QChar(0x2026)));
+    QCOMPARE(bar->Panel(1)->toolTip(), QString("word ").repeated(80));
+    bar->ShowWelcome();
     bar->ShowMessage("busy");
     QVERIFY(bar->MessageTimer()->isActive());
     QCOMPARE(bar->MessageTimer()->interval(), 30000);
     bar->MessageTimer()->setInterval(1);
     bar->MessageTimer()->start();
-    QTRY_VERIFY(bar->Panel(1)->text().startsWith("Hello"));
+    QTRY_VERIFY(bar->PanelText(1).startsWith("Hello"));
     QCOMPARE(StatusPanels::WelcomeText(""), QString("Hello! Press F1 for Command Help."));
     QCOMPARE(StatusPanels::WelcomeText("Ada Lovelace"),
              QString("Hello Ada Lovelace! Press F1 for Command Help."));

@@ -54,7 +54,7 @@ class MenusTest : public QObject {
     row("mnuInsertDateTime", "Insert Date/Time", "", true, false);
     row("mnuZoomIn", "Zoom In\tCtrl +", "", true, false);
     row("mnuZoomOut", "Zoom Out\tCtrl -", "", true, false);
-    row("mnuMinimizeToTray", "Minimize to Sytem Tray", "", true, false);
+    row("mnuMinimizeToTray", "Minimize to System Tray", "", true, false);
     row("mnuAutoSave", "Auto Save", "", true, false);
     row("mnuLineNumbers", "Line Numbers", "Ctrl+L", true, true);
     row("mnuInlineHelp", "Inline Command Help", "", true, true);
@@ -83,7 +83,7 @@ class MenusTest : public QObject {
 
   void PopupsCarryTheirItems() {
     WindowOptions* options = window_->Options();
-    QCOMPARE(options->PopupAction("mnuSwapSidebar")->text(), QString("Swap Sidebar Alignement"));
+    QCOMPARE(options->PopupAction("mnuSwapSidebar")->text(), QString("Swap Sidebar Alignment"));
     QVERIFY(options->PopupAction("mnuShowNotes")->isChecked());
     QCOMPARE(options->PopupAction("mnuTrayOpen")->text(), QString("Open Korvex"));
     QVERIFY(options->Popup("mnuSidebarPopup")->actions().size() == 4);

@@ -25,7 +25,7 @@ std::set<int> ExpectedNumbers() {
       {1, 72},        {1001, 1016},   {2000, 2014},   {3000, 3003},   {4000, 4007},
       {4011, 4014},   {5000, 5014},   {6000, 6004},   {7000, 7010},   {8000, 8002},
       {9000, 9009},   {10000, 10028}, {11000, 11004}, {12000, 12003}, {13001, 13003},
-      {13006, 13012}, {13014, 13048}, {14000, 14001}, {14004, 14004}, {15000, 15007},
+      {13006, 13012}, {13014, 13051}, {14000, 14001}, {14004, 14004}, {15000, 15007},
       {16000, 16002}, {16004, 16013}, {17000, 17001},
   };
   std::set<int> numbers;
@@ -90,7 +90,7 @@ TEST_P(LanguageFile, HoldsExactlyTheNumbersOfTheTable) {
   std::set<int> numbers;
   for (const auto& [number, text] : Load(GetParam().lcid).texts) numbers.insert(number);
   const auto expected = ExpectedNumbers();
-  ASSERT_EQ(expected.size(), 272u);
+  ASSERT_EQ(expected.size(), 275u);
   for (int n : expected) EXPECT_TRUE(numbers.count(n)) << "missing " << n;
   for (int n : numbers) EXPECT_TRUE(expected.count(n)) << "unexpected " << n;
 }
@@ -146,11 +146,11 @@ TEST(EnglishTexts, MatchTheQuotedWording) {
       {14, "Delete\tDel"},
       {28, "Zoom Out\tCtrl -"},
       {29, "Zoom In\tCtrl +"},
-      {33, "Minimize to Sytem Tray"},
-      {53, "Swap Sidebar Alignement"},
+      {33, "Minimize to System Tray"},
+      {53, "Swap Sidebar Alignment"},
       {61, "Command Help\tF1"},
       {1007, "All Supported Files (*.ivc; *.ivh; *.ivt; *.gba)"},
-      {2011, "ROM is shrinked already."},
+      {2011, "ROM is shrunk already."},
       {2012, "Warning! This action cannot be undone.\nContinue?"},
       {4012, "No more recurrences found.\nRestarting search at the beginning."},
       {5010, "Choose the folder which contains your scripts:"},

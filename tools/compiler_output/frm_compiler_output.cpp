@@ -1,5 +1,7 @@
 #include "tools/compiler_output/frm_compiler_output.h"
 
+#include "editor/editor_font.h"
+
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -22,10 +24,7 @@ namespace {
 constexpr int kWindowWidthTwips = 8400;
 
 QFont LogFont() {
-  QFont font(QStringLiteral("Courier New"));
-  font.setStyleHint(QFont::Monospace);
-  font.setPointSizeF(8.25);
-  return font;
+  return EditorFont(QString::fromLatin1(kDefaultFontName), 8.25);
 }
 
 }  // namespace

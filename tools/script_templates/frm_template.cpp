@@ -1,5 +1,7 @@
 #include "tools/script_templates/frm_template.h"
 
+#include "editor/editor_font.h"
+
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,10 +31,7 @@ FrmTemplate::FrmTemplate(const QString& settings_path, const QString& program_fo
   txt_preview_ = new QPlainTextEdit(fra_preview);
   txt_preview_->setObjectName(QStringLiteral("txtPreview"));
   txt_preview_->setReadOnly(true);
-  QFont mono(QStringLiteral("Courier New"));
-  mono.setStyleHint(QFont::Monospace);
-  mono.setPointSizeF(8.25);
-  txt_preview_->setFont(mono);
+  txt_preview_->setFont(EditorFont(QString::fromLatin1(kDefaultFontName), 8.25));
   QPalette grey = txt_preview_->palette();
   grey.setColor(QPalette::Text, palette().color(QPalette::Disabled, QPalette::Text));
   txt_preview_->setPalette(grey);

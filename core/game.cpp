@@ -1,0 +1,37 @@
+#include "core/game.h"
+
+namespace korvex {
+
+namespace {
+struct Game {
+  std::string_view code;
+  std::string_view title;
+  GameFamily family;
+};
+constexpr Game kGames[] = {
+    {"AXV", "Ruby", GameFamily::kRubySapphire},
+    {"AXP", "Sapphire", GameFamily::kRubySapphire},
+    {"BPR", "FireRed", GameFamily::kFireRedLeafGreen},
+    {"BPG", "LeafGreen", GameFamily::kFireRedLeafGreen},
+    {"BPE", "Emerald", GameFamily::kEmerald},
+};
+
+const Game* Find(std::string_view game_code) {
+  for (const Game& game : kGames) {
+    if (game.code == game_code) return &game;
+  }
+  return nullptr;
+}
+}  // namespace
+
+GameFamily FamilyOfGame(std::string_view game_code) {
+  const Game* game = Find(game_code);
+  return game ? game->family : GameFamily::kUnknown;
+}
+
+std::string_view GameTitle(std::string_view game_code) {
+  const Game* game = Find(game_code);
+  return game ? game->title : std::string_view();
+}
+
+}  // namespace korvex
