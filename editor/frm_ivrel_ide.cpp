@@ -137,6 +137,7 @@ bool FrmIvrelIDE::CurrentSlotIsRom() const {
 void FrmIvrelIDE::SetCaption(const QString& caption) {
   caption_ = caption;
   setWindowTitle(caption);
+  txt_code_->setAccessibleName(caption);  // the text box is named after its document
   emit CaptionChanged(caption);
 }
 

@@ -132,10 +132,13 @@ constexpr MenuRow kPopupRows[] = {
     {"mnuTrayExit", "mnuTrayPopup", 59, "Exit", "", R::kNone},
 };
 
-// The letter at `i` is free to be a mnemonic: a letter, not taken by another
-// menu of the bar (compared without case).
+// The letter at `i` is free to be a mnemonic: a letter typed by one key, not
+// taken by another menu of the bar (compared without case).
 bool FreeLetter(const QString& text, qsizetype i, const QSet<QChar>& used) {
-  return text[i].isLetter() && !used.contains(text[i].toLower());
+  // Alphabets whose letters are keys of their layouts; ideographs are not.
+  constexpr char16_t kLastAlphabetic = 0x052F;  // Latin, Greek, Cyrillic
+  return text[i].isLetter() && text[i].unicode() <= kLastAlphabetic &&
+         !used.contains(text[i].toLower());
 }
 
 // The first free letter of `text`, word starts first; -1 when there is none.

@@ -17,6 +17,7 @@ constexpr int kCueNumber = 1014;
 
 NotesBox::NotesBox(QWidget* parent) : QPlainTextEdit(parent) {
   setObjectName(QStringLiteral("txtNotes"));
+  setAccessibleName(QStringLiteral("Notes"));
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QPalette p = palette();

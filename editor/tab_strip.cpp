@@ -16,6 +16,7 @@ QToolButton* MakeButton(QWidget* parent, const char* name, const char* icon, con
   button->setObjectName(QString::fromLatin1(name));
   button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(icon))));
   button->setToolTip(tip);
+  button->setAccessibleName(tip);  // an icon alone says nothing to a screen reader
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::NoFocus);
   return button;

@@ -57,11 +57,12 @@ QLineEdit* NewBox(QWidget* parent, const char* name, RuleValidator::Rule rule) {
 }
 
 // Light text for the captions that stand on the dark picture; the boxes and
-// buttons keep the desktop's own colours.
+// buttons keep the desktop's own colours. Greyed captions stay readable: at
+// least 4.5:1 against the picture's lightest blue (#1D3150).
 QPalette PictureTextPalette(QPalette palette) {
   palette.setColor(QPalette::Active, QPalette::WindowText, QColor(0xEE, 0xF2, 0xF7));
   palette.setColor(QPalette::Inactive, QPalette::WindowText, QColor(0xEE, 0xF2, 0xF7));
-  palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x8A, 0x96, 0xA8));
+  palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x9E, 0xAA, 0xBC));
   return palette;
 }
 

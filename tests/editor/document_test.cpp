@@ -218,6 +218,8 @@ class DocumentTest : public QObject {
     QVERIFY(!f.doc.IsDirty());
     QVERIFY(!f.doc.CanUndo());
     QCOMPARE(f.doc.MaxRedo(), 1);
+    // The status counts the template's lines, though the change itself was quiet.
+    QCOMPARE(f.shown.caret, QString("Ln 3/3  Col 1  Sel 0"));
   }
 
   void SaveAsForRomSlotReadOnlyFileAndUnstorableText() {

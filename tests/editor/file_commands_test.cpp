@@ -4,6 +4,8 @@
 #include "editor/file_commands.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
@@ -20,6 +22,7 @@
 #include "editor/script_printer.h"
 #include "editor/settings.h"
 #include "editor/sidebar.h"
+#include "editor/status_panels.h"
 #include "editor/window_options.h"
 #include "support/dialog_driver.h"
 #include "support/window_fixture.h"
@@ -82,6 +85,12 @@ class FileCommandsTest : public QObject {
     QCOMPARE(Doc()->txtCode()->toPlainText(), QString("end\n"));
     QVERIFY(!Doc()->IsDirty());
     QVERIFY(!A("mnuRevert")->isEnabled());
+    // Opening the Edit menu refreshes its items from the document, not from a
+    // flag left over from before the Revert.
+    emit window_->Menu("mnuEdit")->aboutToShow();
+    QVERIFY(!A("mnuRevert")->isEnabled());
+    // The caret status counts the reloaded lines.
+    QCOMPARE(window_->Status()->Panel(2)->text(), QString("Ln 1/2  Col 1  Sel 0"));
   }
 
   void ReadOnlyRefusesTypingAndHoldsUndoOff() {
@@ -214,6 +223,27 @@ class FileCommandsTest : public QObject {
     Restart();
     const IniFile ini(dir_->filePath("Settings.ini"));
     QCOMPARE(ini.ReadNumber("Format", "BackgroundColor", 0), qint64(kSystemWindowColor));
+  }
+
+  // Settings with no colours and no font start on the reset values, and keep
+  // them: what is shown is what the file holds after the next exit.
+  void UnsetFormatValuesAreResetAndStored() {
+    QVERIFY(window_->close());
+    IniFile ini(dir_->filePath("Settings.ini"));
+    ini.Write("Format", "BackgroundColor", "0");
+    ini.Write("Format", "ForegroundColor", "0");
+    ini.Write("Format", "FontName", "");
+    ini.Write("Format", "FontSize", "0");
+    fixture_.Open();
+    // The text is shown in a real monospace, whatever the desktop has.
+    const QFontInfo shown(Doc()->txtCode()->font());
+    QVERIFY2(shown.fixedPitch(), qPrintable(shown.family()));
+    QCOMPARE(shown.pointSizeF(), 9.0);
+    Restart();
+    QCOMPARE(ini.ReadNumber("Format", "BackgroundColor", 0), qint64(kSystemWindowColor));
+    QCOMPARE(ini.ReadNumber("Format", "ForegroundColor", 0), qint64(kSystemWindowTextColor));
+    QCOMPARE(ini.Read("Format", "FontName", {}), QString("Courier New"));
+    QCOMPARE(ini.ReadReal("Format", "FontSize", 0), 9.0);
   }
 
  private:

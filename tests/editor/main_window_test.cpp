@@ -1,7 +1,15 @@
 // frmMain with real documents: new and opened tabs, the tab limit, switching
 // tabs, closing with the save question, recent files and the exit questions.
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QListView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -305,6 +313,77 @@ class MainWindowTest : public QObject {
             !bar->Panel(7)->isEnabled());
     QTest::keyClicks(window_->ActiveDocument()->txtCode(), "x");
     QVERIFY(bar->Panel(4)->isEnabled());
+  }
+
+  // Each file type of File > Open shows the files it names: Qt reads the
+  // patterns only when they are separated by spaces.
+  void OpenDialogListsEveryKindOfFile() {
+    QDir folder(dir_->filePath("files"));
+    QVERIFY(folder.mkpath("."));
+    for (const char* name : {"a.ivc", "b.ivh", "c.ivt", "d.gba", "e.txt"})
+      WriteAll(folder.filePath(name), "x");
+    QList<QStringList> shown;
+    DialogDriver driver;
+    driver.Then([&](QWidget* w) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      QVERIFY(dialog);
+      dialog->setDirectory(folder.path());
+      const QListView* view = dialog->findChild<QListView*>("listView");
+      QVERIFY(view);
+      const auto names = [view] {
+        QStringList out;
+        const QAbstractItemModel* m = view->model();
+        for (int r = 0; r < m->rowCount(view->rootIndex()); ++r)
+          out << m->index(r, 0, view->rootIndex()).data().toString();
+        out.sort();
+        return out;
+      };
+      const QStringList filters = dialog->nameFilters();
+      QCOMPARE(filters.size(), 3);
+      QCOMPARE(filters[0], QString("All Supported Files (*.ivc *.ivh *.ivt *.gba)"));
+      const QList<qsizetype> counts{4, 3, 1};
+      for (qsizetype i = 0; i < filters.size(); ++i) {
+        dialog->selectNameFilter(filters[i]);
+        QTRY_COMPARE(names().size(), counts[i]);
+        shown << names();
+      }
+      dialog->reject();
+    });
+    window_->Action("mnuOpen")->trigger();
+    QCOMPARE(driver.Pending(), 0);
+    QCOMPARE(shown, QList<QStringList>({{"a.ivc", "b.ivh", "c.ivt", "d.gba"},
+                                        {"a.ivc", "b.ivh", "c.ivt"},
+                                        {"d.gba"}}));
+  }
+
+  // Screen readers and automation find controls by their accessible names: no
+  // control of the main window or of the tool windows it opens goes without.
+  void EveryControlHasAnAccessibleName() {
+    QTest::keyClicks(window_->ActiveDocument()->txtCode(), "end");
+    window_->NewTab();  // the tab strip's buttons show from two tabs on
+    for (const char* item :
+         {"mnuDecompileOptions", "mnuScriptTemplates", "mnuAbout", "mnuAutoSave"}) {
+      DialogDriver driver;
+      driver.Then(DialogDriver::Cancel());
+      window_->Action(item)->trigger();
+    }
+    QStringList unnamed;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (!top->isVisible()) continue;
+      for (QWidget* w : top->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                             qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QComboBox*>(w) ||
+                             qobject_cast<QTabBar*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                             qobject_cast<QAbstractSlider*>(w);
+        if (!control || !w->isVisibleTo(top) || qobject_cast<QScrollBar*>(w)) continue;
+        if (w->parentWidget() && qobject_cast<QAbstractScrollArea*>(w->parentWidget()->parentWidget()))
+          continue;  // a scroll area's own corner parts
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
+          unnamed << top->objectName() + "/" + w->objectName() + " (" + w->metaObject()->className() + ")";
+      }
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join("\n")));
   }
 
  private:

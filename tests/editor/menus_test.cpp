@@ -15,6 +15,8 @@
 #include "editor/frm_main.h"
 #include "editor/ini_file.h"
 #include "editor/line_number_gutter.h"
+#include "editor/menu_table.h"
+#include "editor/string_table.h"
 #include "editor/notes_box.h"
 #include "editor/script_printer.h"
 #include "editor/sibling_programs.h"
@@ -79,6 +81,35 @@ class MenusTest : public QObject {
     QTEST(item->shortcut().toString(), "shortcut");
     QTEST(item->isEnabled(), "enabled");
     QTEST(item->isChecked(), "checked");
+  }
+
+  // Alt and a letter opens exactly one menu of the bar, in every language.
+  void MenuBarMnemonicsAreUniqueInEveryLanguage() {
+    StringTable& table = StringTable::Instance();
+    struct Restore {
+      StringTable& table;
+      int lcid;
+      ~Restore() { table.Load(lcid); }
+    } restore{table, table.Language()};
+    for (int lcid : {1031, 1033, 1036, 1040, 1043, 1051, 2052, 3082}) {
+      table.Load(lcid);
+      QSet<QChar> used;
+      QStringList captions;
+      for (const MenuRow& row : MainMenuRows()) {
+        if (row.parent || !(row.flags & MenuRow::kSubmenu)) continue;
+        const QString english = QString::fromUtf8(row.caption);
+        const QString caption = MenuBarCaption(Txt(row.number, english), english, used);
+        captions << caption;
+        const qsizetype amp = caption.indexOf(u'&');
+        QVERIFY2(amp >= 0 && caption.indexOf(u'&', amp + 1) < 0, qPrintable(caption));
+        QVERIFY2(caption[amp + 1].isLetter(), qPrintable(caption));
+      }
+      QCOMPARE(used.size(), captions.size());
+      if (lcid == 1033) {
+        QCOMPARE(captions, QStringList({"&File", "&Edit", "F&ormat", "O&ptions", "&Tools", "&Help"}));
+      }
+      if (lcid == 2052) QCOMPARE(captions.front(), QString::fromUtf8("文件(&F)"));
+    }
   }
 
   void PopupsCarryTheirItems() {

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
+#include <cmath>
 #include <functional>
 
 #include "about_dialog.h"
@@ -116,6 +117,28 @@ class SearchWindowTest : public QObject {
              QStringLiteral("- NOTE: All offsets are in hexadecimal -"));
     QCOMPARE(Find<QAction>("mnuFindNext")->shortcut(), QKeySequence(Qt::Key_F3));
     QVERIFY(window_->minimumSize() == window_->maximumSize());
+    // The greyed captions on the picture stay readable (WCAG contrast 4.5:1
+    // against its lightest blue), before a ROM is opened and after.
+    const auto luminance = [](const QColor& c) {
+      const auto channel = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+      };
+      return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+             0.0722 * channel(c.blueF());
+    };
+    const double picture = luminance(QColor(0x1D, 0x31, 0x50));
+    int checked = 0;
+    for (QWidget* caption : window_->centralWidget()->findChildren<QWidget*>()) {
+      if (!qobject_cast<QLabel*>(caption) && !qobject_cast<QRadioButton*>(caption) &&
+          !qobject_cast<QGroupBox*>(caption))
+        continue;
+      for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Disabled}) {
+        const double text = luminance(caption->palette().color(group, QPalette::WindowText));
+        QVERIFY2((text + 0.05) / (picture + 0.05) >= 4.5, qPrintable(caption->objectName()));
+      }
+      checked += !caption->isEnabled();
+    }
+    QVERIFY(checked > 0);
   }
 
   void keysTheBoxesRefuse() {

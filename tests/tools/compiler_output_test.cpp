@@ -109,6 +109,15 @@ class CompilerOutputTest : public QObject {
     w.frm.ShowCompileResult(result, Context{});
     QVERIFY(!w.panel->isVisible());
     QVERIFY(w.frm.height() < expanded);
+    // A long log wants a larger window: the user may resize it, and the next
+    // compile keeps the width the user chose.
+    const int wide = w.frm.width() + 200;
+    w.frm.resize(wide, w.frm.height() + 150);
+    QCOMPARE(w.frm.width(), wide);
+    w.frm.ShowCompileResult(CompileScript("#dynamic 0x10000\n#org @a\nend"), Context{});
+    QCOMPARE(w.frm.width(), wide);
+    QCOMPARE(w.frm.height(), expanded);
+    w.frm.ShowCompileResult(result, Context{});
     QVERIFY(w.log->toPlainText().endsWith(QStringLiteral(" seconds.")));
     QVERIFY(!w.log->toPlainText().contains(QStringLiteral("DYNAMIC_OFFSET")));
 

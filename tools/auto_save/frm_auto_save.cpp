@@ -40,6 +40,10 @@ FrmAutoSave::FrmAutoSave(const QString& settings_path, QWidget* owner)
   txt_interval_->installEventFilter(this);
   lbl_seconds_ = new QLabel(Txt(13025, QStringLiteral(" seconds.")), this);
   lbl_seconds_->setObjectName(QStringLiteral("lblSeconds"));
+  // The box and the bar are read out as the sentence they stand in.
+  const QString spoken = chk_auto_save_->text().remove(u'&') + lbl_seconds_->text();
+  txt_interval_->setAccessibleName(spoken);
+  scr_interval_->setAccessibleName(spoken);
 
   QDialogButtonBox* buttons =
       MakeDialogButtons(this, {Txt(3002, QStringLiteral("OK")), QStringLiteral("cmdOk")},

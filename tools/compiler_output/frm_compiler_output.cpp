@@ -173,7 +173,14 @@ void FrmCompilerOutput::ApplyHeight() {
   fra_offsets_->setVisible(model_.Expanded());
   const int height = model_.Expanded() ? CompilerOutputModel::kExpandedHeightTwips
                                        : CompilerOutputModel::kCollapsedHeightTwips;
-  setFixedSize(TwipsToPixels(kWindowWidthTwips), TwipsToPixels(height));
+  // The two heights are where the window starts; the user may make it larger
+  // (long logs) or smaller, down to what still shows a few lines.
+  const int extra = model_.Expanded() ? fra_offsets_->height() : 0;
+  setMinimumSize(TwipsToPixels(kWindowWidthTwips) / 2, TwipsToPixels(1800) + extra);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  const int width = sized_ ? this->width() : TwipsToPixels(kWindowWidthTwips);
+  resize(width, TwipsToPixels(height));
+  sized_ = true;
 }
 
 void FrmCompilerOutput::OnRowChanged(QListWidget* source, int row) {

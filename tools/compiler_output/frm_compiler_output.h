@@ -43,6 +43,7 @@ class FrmCompilerOutput : public QDialog {
   CompilerOutputModel model_;
   QPlainTextEdit* txt_log_ = nullptr;
   QGroupBox* fra_offsets_ = nullptr;
+  bool sized_ = false;  // the user's width is kept from the first showing on
   QListWidget* lst_labels_ = nullptr;
   QListWidget* lst_offsets_ = nullptr;
   QPushButton* cmd_copy_ = nullptr;

@@ -25,6 +25,7 @@ FrmTemplate::FrmTemplate(const QString& settings_path, const QString& program_fo
 
   lst_templates_ = new QListWidget(this);
   lst_templates_->setObjectName(QStringLiteral("lstTemplates"));
+  lst_templates_->setAccessibleName(windowTitle());
 
   auto* fra_preview = new QGroupBox(Txt(6004, QStringLiteral("Preview")), this);
   fra_preview->setObjectName(QStringLiteral("fraPreview"));
