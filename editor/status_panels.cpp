@@ -22,7 +22,7 @@ constexpr int kLeastWidths[7] = {0, 0, 176, 18, 37, 35, 37};
 constexpr int kPanelSpacing = 3;
 // The caret panel is as wide as this status at least, so it does not jump
 // with every caret move in an ordinary script.
-const QString kCaretSample = QStringLiteral("Ln 00000/00000  Col 000  Sel 0000");
+const QString kCaretSample = QStringLiteral("Ln 0000/0000  Col 00  Sel 0");
 
 // A panel that shows as much of its text as fits, ended by an ellipsis, and
 // the whole text as its tooltip when it is shortened.

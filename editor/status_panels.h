@@ -35,7 +35,7 @@ class StatusPanels : public QStatusBar {
   QTimer* MessageTimer() const { return tmr_message_; }
 
   // The least width of panel 1 before the legal line gives way.
-  static constexpr int kMessageRoom = 160;
+  static constexpr int kMessageRoom = 220;
 
  protected:
   void showEvent(QShowEvent* event) override;
