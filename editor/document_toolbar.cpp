@@ -10,8 +10,8 @@
 #include <QStyle>
 #include <QToolBar>
 
-#include "editor/string_table.h"
-#include "editor/ui_texts.h"
+#include "ui_common/string_table.h"
+#include "ui_common/ui_texts.h"
 
 namespace korvex {
 

@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include "editor/string_table.h"
+#include "ui_common/string_table.h"
 
 namespace korvex {
 

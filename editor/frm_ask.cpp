@@ -8,9 +8,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "editor/message_box.h"
-#include "editor/string_table.h"
-#include "editor/ui_texts.h"
+#include "ui_common/message_box.h"
+#include "ui_common/string_table.h"
+#include "ui_common/ui_texts.h"
 
 namespace korvex {
 

@@ -15,13 +15,13 @@
 #include "core/game.h"
 #include "editor/code_edit.h"
 #include "editor/document_toolbar.h"
-#include "editor/editor_font.h"
-#include "editor/file_kind.h"
+#include "ui_common/editor_font.h"
+#include "ui_common/file_kind.h"
 #include "editor/ivrel_highlighter.h"
-#include "editor/message_box.h"
-#include "editor/settings.h"
-#include "editor/string_table.h"
-#include "editor/ui_texts.h"
+#include "ui_common/message_box.h"
+#include "ui_common/settings.h"
+#include "ui_common/string_table.h"
+#include "ui_common/ui_texts.h"
 
 namespace korvex {
 

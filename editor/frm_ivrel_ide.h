@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "editor/script_codec.h"
+#include "ui_common/script_codec.h"
 #include "editor/undo_history.h"
 
 class QComboBox;

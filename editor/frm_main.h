@@ -3,10 +3,10 @@
 #include <QList>
 #include <QMainWindow>
 
-#include "editor/ini_file.h"
+#include "ui_common/ini_file.h"
 #include "editor/menu_table.h"
 #include "editor/recent_files.h"
-#include "editor/settings.h"
+#include "ui_common/settings.h"
 
 class QLineEdit;
 class QStackedWidget;

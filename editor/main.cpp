@@ -6,10 +6,10 @@
 
 #include "editor/command_line.h"
 #include "editor/frm_main.h"
-#include "editor/message_box.h"
-#include "editor/settings.h"
+#include "ui_common/message_box.h"
+#include "ui_common/settings.h"
 #include "editor/single_instance.h"
-#include "editor/string_table.h"
+#include "ui_common/string_table.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);

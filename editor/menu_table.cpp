@@ -3,7 +3,7 @@
 #include <QMenuBar>
 #include <QSet>
 
-#include "editor/string_table.h"
+#include "ui_common/string_table.h"
 
 namespace korvex {
 

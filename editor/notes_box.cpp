@@ -6,8 +6,8 @@
 #include <QSaveFile>
 #include <QWindow>
 
-#include "editor/script_codec.h"
-#include "editor/string_table.h"
+#include "ui_common/script_codec.h"
+#include "ui_common/string_table.h"
 
 namespace korvex {
 

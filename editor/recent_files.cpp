@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "editor/file_kind.h"
+#include "ui_common/file_kind.h"
 
 namespace korvex {
 

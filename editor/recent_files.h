@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include "editor/ini_file.h"
+#include "ui_common/ini_file.h"
 
 // The ten script files loaded last, kept in Settings.ini: section MRUList holds
 // the names and MRUPath the folders (with their final separator) under the

@@ -11,8 +11,8 @@
 #include <QTimer>
 
 #include "editor/lock_keys.h"
-#include "editor/string_table.h"
-#include "editor/ui_texts.h"
+#include "ui_common/string_table.h"
+#include "ui_common/ui_texts.h"
 
 namespace korvex {
 

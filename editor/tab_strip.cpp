@@ -5,8 +5,8 @@
 #include <QTabBar>
 #include <QToolButton>
 
-#include "editor/string_table.h"
-#include "editor/ui_texts.h"
+#include "ui_common/string_table.h"
+#include "ui_common/ui_texts.h"
 
 namespace korvex {
 

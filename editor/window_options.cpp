@@ -13,7 +13,7 @@
 #include "editor/frm_main.h"
 #include "editor/line_number_gutter.h"
 #include "editor/notes_box.h"
-#include "editor/settings.h"
+#include "ui_common/settings.h"
 #include "editor/sidebar.h"
 
 namespace korvex {

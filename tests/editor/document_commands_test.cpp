@@ -23,9 +23,9 @@
 #include "editor/code_edit.h"
 #include "editor/document_toolbar.h"
 #include "editor/frm_ivrel_ide.h"
-#include "editor/ini_file.h"
+#include "ui_common/ini_file.h"
 #include "editor/label_jump.h"
-#include "editor/settings.h"
+#include "ui_common/settings.h"
 #include "support/dialog_driver.h"
 #include "tools/compiler_output/frm_compiler_output.h"
 

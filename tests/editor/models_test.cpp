@@ -6,11 +6,11 @@
 
 #include "editor/command_line.h"
 #include "editor/frm_main.h"
-#include "editor/ini_file.h"
+#include "ui_common/ini_file.h"
 #include "editor/recent_files.h"
-#include "editor/script_codec.h"
-#include "editor/settings.h"
-#include "editor/string_table.h"
+#include "ui_common/script_codec.h"
+#include "ui_common/settings.h"
+#include "ui_common/string_table.h"
 #include "editor/undo_history.h"
 #include "support/files.h"
 

@@ -13,7 +13,7 @@
 #include "editor/frm_ivrel_ide.h"
 #include "support/rom_builder.h"
 #include "test_registry.h"
-#include "tools/auto_save/auto_save_timer.h"
+#include "editor/auto_save_timer.h"
 #include "tools/auto_save/frm_auto_save.h"
 
 namespace korvex {

@@ -1,6 +1,6 @@
 #include "tools/about/credits_scroller.h"
 
-#include "editor/string_table.h"
+#include "ui_common/string_table.h"
 
 namespace korvex {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "editor/ini_file.h"
+#include "ui_common/ini_file.h"
 
 // The Auto Save dialog's behaviour: the check box, the scroll bar (10 to 300
 // seconds in steps of 10) and the number box that follow each other.

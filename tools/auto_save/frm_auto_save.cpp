@@ -11,7 +11,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "editor/string_table.h"
+#include "ui_common/string_table.h"
 #include "tools/common/dialog_buttons.h"
 
 namespace korvex {

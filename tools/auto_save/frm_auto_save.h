@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "editor/ini_file.h"
+#include "ui_common/ini_file.h"
 #include "tools/auto_save/auto_save_model.h"
 
 class QCheckBox;

@@ -1,6 +1,6 @@
 #include "tools/compiler_output/frm_compiler_output.h"
 
-#include "editor/editor_font.h"
+#include "ui_common/editor_font.h"
 
 #include <QClipboard>
 #include <QFileDialog>
@@ -13,9 +13,9 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "editor/message_box.h"
-#include "editor/string_table.h"
-#include "editor/ui_texts.h"
+#include "ui_common/message_box.h"
+#include "ui_common/string_table.h"
+#include "ui_common/ui_texts.h"
 
 namespace korvex {
 

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "decompiler/decompile_options.h"
-#include "editor/ini_file.h"
+#include "ui_common/ini_file.h"
 
 // The Decompile Options dialog's behaviour, and the reading and writing of the
 // five options in Settings.ini that start-up and Ctrl+Alt+R use as well.

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "editor/ini_file.h"
+#include "ui_common/ini_file.h"
 #include "tools/decompile_options/decompile_options_model.h"
 
 class QCheckBox;

@@ -1,6 +1,6 @@
 #include "tools/script_templates/frm_template.h"
 
-#include "editor/editor_font.h"
+#include "ui_common/editor_font.h"
 
 #include <QFileDialog>
 #include <QGroupBox>
@@ -12,7 +12,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "editor/string_table.h"
+#include "ui_common/string_table.h"
 
 namespace korvex {
 

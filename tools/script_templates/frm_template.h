@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "editor/ini_file.h"
+#include "ui_common/ini_file.h"
 #include "tools/script_templates/script_templates_model.h"
 
 class QListWidget;

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "editor/file_kind.h"
-#include "editor/script_codec.h"
+#include "ui_common/file_kind.h"
+#include "ui_common/script_codec.h"
 
 namespace korvex {
 

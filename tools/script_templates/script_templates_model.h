@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "editor/ini_file.h"
+#include "ui_common/ini_file.h"
 
 // The Script Templates window's behaviour: the current folder, its template
 // files ("*.ivt", sorted by name), the selection and its preview.

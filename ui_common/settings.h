@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "editor/ini_file.h"
+#include "ui_common/ini_file.h"
 
 // Every key of Settings.ini that the editor reads at start-up and writes at
 // exit, with its default.

@@ -1,4 +1,4 @@
-#include "editor/string_table.h"
+#include "ui_common/string_table.h"
 
 #include <QFile>
 #include <QLocale>

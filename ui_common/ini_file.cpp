@@ -1,4 +1,4 @@
-#include "editor/ini_file.h"
+#include "ui_common/ini_file.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,4 +1,4 @@
-#include "editor/script_codec.h"
+#include "ui_common/script_codec.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "editor/editor_font.h"
+#include "ui_common/editor_font.h"
 
 #include <QFontDatabase>
 #include <QStringList>

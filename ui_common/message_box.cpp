@@ -1,4 +1,4 @@
-#include "editor/message_box.h"
+#include "ui_common/message_box.h"
 
 #include <QMessageBox>
 

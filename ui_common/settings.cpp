@@ -1,4 +1,4 @@
-#include "editor/settings.h"
+#include "ui_common/settings.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "tools/auto_save/auto_save_timer.h"
+#include "editor/auto_save_timer.h"
 
 #include <QFileInfo>
 #include <QTimer>
 
-#include "editor/file_kind.h"
+#include "ui_common/file_kind.h"
 #include "editor/frm_ivrel_ide.h"
 
 namespace korvex {

@@ -1,7 +1,7 @@
-#include "editor/file_kind.h"
+#include "ui_common/file_kind.h"
 
-#include "editor/string_table.h"
-#include "editor/ui_texts.h"
+#include "ui_common/string_table.h"
+#include "ui_common/ui_texts.h"
 
 namespace korvex {
 
