@@ -39,10 +39,7 @@ bool AutoSaveTimer::SaveIfDue(FrmIvrelIDE* doc) {
   // must never open a dialog on its own, so such a file waits for the user.
   const QFileInfo info(path);
   if (info.exists() && !info.isWritable()) return false;
-  bool same_file = true;
-  if (!doc->Save(same_file)) return false;
-  doc->SetDirty(false);
-  return true;
+  return doc->Save(true);
 }
 
 void AutoSaveTimer::OnTick() {

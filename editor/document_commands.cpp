@@ -203,8 +203,10 @@ void DocumentCommandHost::Refresh(FrmIvrelIDE* doc) {
 
 bool DocumentCommandHost::Compile(FrmIvrelIDE* doc, bool debug) {
   if (doc->IsEmpty() || (!debug && !doc->CurrentSlotIsRom())) return false;
-  QByteArray bytes;
-  if (!EncodeScript(doc->Text(), LineBreak::kCrLf, &bytes)) {
+  doc->Text();  // the model takes the box's last change
+  const std::optional<CompileRequest> made =
+      doc->Model()->MakeCompileRequest(debug, LogShown(), ProgramFolderPath());
+  if (!made) {
     ShowMessage(main_,
                 Txt(txt::kTextNotStorable,
                     QStringLiteral("The text holds characters that a script file cannot store.\n"
@@ -212,15 +214,7 @@ bool DocumentCommandHost::Compile(FrmIvrelIDE* doc, bool debug) {
                 MsgIcon::kError);
     return false;
   }
-  CompileRequest request;
-  request.debug = debug;
-  if (!debug) request.rom_path = LocalPath(doc->LoadedFile());
-  request.script_text = bytes.toStdString();
-  // #include with a folder resolves against the script file's folder first.
-  const QString script = doc->SlotPath(FrmIvrelIDE::kScriptSlot);
-  if (!script.isEmpty()) request.include_base = LocalPath(QFileInfo(script).absolutePath());
-  request.log_enabled = LogShown();
-  request.program_folder = LocalPath(ProgramFolderPath());
+  const CompileRequest& request = *made;
 
   CompileResult result;
   {
@@ -249,8 +243,8 @@ bool DocumentCommandHost::Decompile(FrmIvrelIDE* doc) {
   // The box holds hexadecimal digits only; the toolbar, Enter and Ctrl+Shift+D
   // ask for a usable offset, the command line takes any.
   if (rom.isEmpty() || offset.isEmpty()) return false;
-  DecompileRequest request;
-  request.offset = offset.toUInt(nullptr, 16);
+  const DecompileRequest request =
+      doc->Model()->MakeDecompileRequest(offset, options_, level_script_, ProgramFolderPath());
   // An offset past the end of the file has nothing to read: say so rather
   // than fill the document with a script of nothing.
   const QFileInfo info(rom);
@@ -263,9 +257,6 @@ bool DocumentCommandHost::Decompile(FrmIvrelIDE* doc) {
   // The decompiled text replaces the document's with a fresh history: unsaved
   // edits would be gone for good.
   if (!doc->OfferToSave()) return false;
-  request.options = options_;
-  request.level_script = level_script_;
-  request.program_folder = LocalPath(ProgramFolderPath());
   DecompileResult result;
   {
     WaitCursor wait;
@@ -317,15 +308,13 @@ void DocumentCommandHost::SaveCommand(FrmIvrelIDE* doc) {
     SaveAsCommand(doc);
     return;
   }
-  bool same_file = true;
-  if (doc->Save(same_file)) doc->SetDirty(false);
+  doc->Save(true);
   Refresh(doc);
   emit DocumentChanged(doc);
 }
 
 void DocumentCommandHost::SaveAsCommand(FrmIvrelIDE* doc) {
-  bool same_file = false;
-  if (doc->Save(same_file)) doc->SetDirty(false);
+  doc->Save(false);
   Refresh(doc);
   emit DocumentChanged(doc);
 }
@@ -385,7 +374,7 @@ DocumentCommands::DocumentCommands(FrmIvrelIDE* doc, DocumentCommandHost* host)
 
   QLineEdit* offset = doc_->txtOffset();
   connect(offset, &QLineEdit::textChanged, this, &DocumentCommands::OnOffsetEdited);
-  connect(doc_->cboFile(), &QComboBox::currentIndexChanged, this, &DocumentCommands::OnSlotSwitch);
+  connect(doc_->Model(), &ScriptDocument::SlotsChanged, this, &DocumentCommands::OnSlotSwitch);
   connect(doc_, &FrmIvrelIDE::StateChanged, this, &DocumentCommands::Refresh);
 
   CodeEdit* code = doc_->txtCode();

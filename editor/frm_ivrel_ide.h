@@ -3,87 +3,80 @@
 #include <QString>
 #include <QWidget>
 
-#include "ui_common/script_codec.h"
-#include "editor/undo_history.h"
+#include "ui_common/script_document.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTextDocument;
 
-// frmIvrelIDE: one script document, one tab of the main window. It holds the
-// source in txtCode, the two file slots of cboFile (0 the script, 1 the ROM),
-// the unsaved-changes flag and the undo history.
+// frmIvrelIDE: one script document, one tab of the main window: the view of a
+// ScriptDocument. It shows the text in txtCode and the slots in the toolbar's
+// file list, reports the caret, and shows the messages of loading and saving.
 namespace korvex {
 
 class CodeEdit;
 class DocumentToolbar;
 class IvrelHighlighter;
 
-// "FireRed (BPRE), 16 MB": the game of a ROM file by its code, and its size;
-// empty when the file cannot be read as one.
-QString RomDescription(const QString& path);
-
 class FrmIvrelIDE : public QWidget {
   Q_OBJECT
  public:
-  static constexpr int kScriptSlot = 0;
-  static constexpr int kRomSlot = 1;
+  static constexpr int kScriptSlot = ScriptDocument::kScriptSlot;
+  static constexpr int kRomSlot = ScriptDocument::kRomSlot;
 
   explicit FrmIvrelIDE(QWidget* parent = nullptr);
   ~FrmIvrelIDE() override;
 
-  // Program-wide: while set, text put into any document neither marks it dirty
-  // nor updates the status nor enters the history.
-  static bool Loading() { return loading_; }
+  // What the document knows and decides; the view shows it.
+  ScriptDocument* Model() const { return model_; }
+  static bool Loading() { return ScriptDocument::Loading(); }
 
   CodeEdit* txtCode() const { return txt_code_; }
   DocumentToolbar* Toolbar() const { return toolbar_; }
-  QComboBox* cboFile() const { return cbo_file_; }
-  QLineEdit* txtOffset() const { return txt_offset_; }
+  QComboBox* cboFile() const;
+  QLineEdit* txtOffset() const;
 
-  int FileIndex() const { return file_index_; }
-  // Selects that slot in the file list too.
-  void SetFileIndex(int index);
-  QString LoadedFile() const { return SlotPath(file_index_); }
-  void SetLoadedFile(const QString& path) { SetSlotPath(file_index_, path); }
-  QString SlotPath(int slot) const;
-  void SetSlotPath(int slot, const QString& path);
-  bool CurrentSlotIsRom() const;
+  // The model's slots, selected in the file list too.
+  int FileIndex() const { return model_->FileIndex(); }
+  void SetFileIndex(int index) { model_->SetFileIndex(index); }
+  QString LoadedFile() const { return model_->LoadedFile(); }
+  void SetLoadedFile(const QString& path) { model_->SetLoadedFile(path); }
+  QString SlotPath(int slot) const { return model_->SlotPath(slot); }
+  void SetSlotPath(int slot, const QString& path) { model_->SetSlotPath(slot, path); }
+  bool CurrentSlotIsRom() const { return model_->CurrentSlotIsRom(); }
+  QString Caption() const { return model_->Caption(); }
+  void SetCaption(const QString& caption) { model_->SetCaption(caption); }
 
-  QString Caption() const { return caption_; }
-  void SetCaption(const QString& caption);
-
-  bool IsDirty() const { return is_dirty_; }
-  void SetDirty(bool dirty);
-  bool IgnoreChanges() const { return ignore_changes_; }
-  void SetReplacing(bool replacing) { is_replacing_ = replacing; }
+  bool IsDirty() const { return model_->IsDirty(); }
+  void SetDirty(bool dirty) { model_->SetDirty(dirty); }
+  bool IgnoreChanges() const { return model_->IgnoreChanges(); }
+  void SetReplacing(bool replacing) { model_->SetReplacing(replacing); }
   bool HasFocus() const { return has_focus_; }
   int ActualLine() const { return actual_line_; }
   int ActualColumn() const { return actual_column_; }
   bool IsEmpty() const;
   // The text of the box, lines separated by kBlockSeparator.
-  QString Text() const { return text_; }
-  LineBreak FileLineBreak() const { return line_break_; }
+  QString Text() const;
+  LineBreak FileLineBreak() const { return model_->FileLineBreak(); }
 
-  // History.
-  int StackIndex() const { return history_.StackIndex(); }
-  int MaxRedo() const { return history_.MaxRedo(); }
-  bool CanUndo() const { return can_undo_; }
-  bool CanRedo() const { return can_redo_; }
-  const UndoHistory& History() const { return history_; }
+  int StackIndex() const { return model_->StackIndex(); }
+  int MaxRedo() const { return model_->MaxRedo(); }
+  bool CanUndo() const { return model_->CanUndo(); }
+  bool CanRedo() const { return model_->CanRedo(); }
+  const UndoHistory& History() const { return model_->History(); }
 
-  // Menu and toolbar states the document sets; the main window mirrors them.
-  bool SaveEnabled() const { return save_enabled_; }
-  bool SaveAsEnabled() const { return save_as_enabled_; }
-  bool PrintEnabled() const { return print_enabled_; }
-  bool RevertEnabled() const;
-  bool ToolbarSaveEnabled() const { return toolbar_save_enabled_; }
+  bool SaveEnabled() const { return model_->States().save; }
+  bool SaveAsEnabled() const { return model_->States().save_as; }
+  bool PrintEnabled() const { return model_->States().save_as; }
+  bool RevertEnabled() const { return model_->States().revert; }
+  bool ToolbarSaveEnabled() const { return model_->States().toolbar_save; }
 
   bool LoadFile();
-  // Writes the text to a script file; same_file false asks for the name. Returns
-  // true when written; sets same_file to false when it had to ask.
-  bool Save(bool& same_file);
+  // Writes the text to a script file: to the current one when same_file is
+  // true and it may be written, else to a file the user names. Returns true
+  // when written; the document is then clean.
+  bool Save(bool same_file);
   // Before the text is replaced or dropped: a dirty document asks whether to
   // save it first. Yes saves through Save As, No goes on; returns false when
   // the caller must stop (Cancel, or a save that wrote nothing).
@@ -91,7 +84,7 @@ class FrmIvrelIDE : public QWidget {
   void Undo();
   void Redo();
   void UpdateStack();
-  void ClearUndoBuffer();
+  void ClearUndoBuffer() { model_->ClearUndoBuffer(); }
   QString GetCount();
   void SetCaretPos(int line, int column);
   void NewTabTemplate();
@@ -121,47 +114,25 @@ class FrmIvrelIDE : public QWidget {
   void OnContentsChange(int position, int removed, int added);
   void OnTextChanged();
   bool SyncText();
+  CaretPos Caret();
   void TakeClickState();
   void ShowCaretStatus();
   void ApplyStep(const UndoHistory::Step& step);
   void OnFileDropped(const QString& path);
-  void UpdateFileTooltip();
-  bool WriteTo(const QString& path, const QByteArray& bytes);
+  void ShowSlots();
   QString AskSaveAsPath();
 
-  static bool loading_;
-
+  ScriptDocument* model_ = nullptr;
   CodeEdit* txt_code_ = nullptr;
   DocumentToolbar* toolbar_ = nullptr;
-  QComboBox* cbo_file_ = nullptr;
-  QLineEdit* txt_offset_ = nullptr;
   IvrelHighlighter* highlighter_ = nullptr;
 
-  QString slots_[2];
-  int file_index_ = 0;
-  QString caption_;
-  QString rom_description_;
-  LineBreak line_break_ = LineBreak::kCrLf;
-
-  bool is_dirty_ = false;
-  bool ignore_changes_ = false;
-  bool is_replacing_ = false;
   bool has_focus_ = false;
   int actual_line_ = 0;
   int actual_column_ = 0;
 
-  UndoHistory history_;
-  bool can_undo_ = false;
-  bool can_redo_ = false;
-
-  bool save_enabled_ = false;
-  bool save_as_enabled_ = false;
-  bool print_enabled_ = false;
-  bool toolbar_save_enabled_ = false;
-
-  // The text box's text kept beside it, updated from each change's range, so
-  // recording a state never copies the whole document out of the box.
-  QString text_;
+  // The box's changes since the model last took them, as one range, so the
+  // model's text follows without copying the whole document out of the box.
   struct PendingChange {
     bool any = false;
     qsizetype start = 0;

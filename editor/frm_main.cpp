@@ -419,7 +419,7 @@ void FrmMain::Open() {
 
 void FrmMain::SaveActive(bool same_file) {
   FrmIvrelIDE* doc = ActiveDocument();
-  if (doc->Save(same_file)) doc->SetDirty(false);
+  doc->Save(same_file);
 }
 
 // --- Menus ----------------------------------------------------------------------
@@ -559,8 +559,7 @@ void FrmMain::resizeEvent(QResizeEvent* event) {
 // --- Exit -----------------------------------------------------------------------------
 
 bool FrmMain::SaveForExit(FrmIvrelIDE* doc) {
-  bool same_file = false;
-  if (!doc->Save(same_file)) return false;
+  if (!doc->Save(false)) return false;
   doc->SetDirty(false);
   return true;
 }

@@ -94,9 +94,9 @@ class DocumentTest : public QObject {
     QVERIFY(f.shown.message.endsWith(" seconds."));
     QCOMPARE(f.doc.Caption(), QString("bytes.ivc"));
     WriteAll(path, "changed on disk");
-    bool same_file = true;
-    QVERIFY(f.doc.Save(same_file));
-    QVERIFY(same_file);
+    DialogDriver none;  // the file is written in place: no dialog
+    QVERIFY(f.doc.Save(true));
+    QCOMPARE(none.Seen(), QStringList());
     QCOMPARE(ReadAll(path), bytes);
   }
 
@@ -231,9 +231,9 @@ class DocumentTest : public QObject {
     Type(f.doc, "end");
     DialogDriver driver;
     driver.Then(DialogDriver::SaveAs(dir_.filePath("a")));
-    bool same_file = true;
-    QVERIFY(f.doc.Save(same_file));
-    QVERIFY(!same_file);
+    QVERIFY(f.doc.Save(true));
+    QCOMPARE(driver.Seen(), QStringList({"dlgSaveAs"}));
+    QVERIFY(!f.doc.IsDirty());
     QCOMPARE(f.doc.FileIndex(), FrmIvrelIDE::kScriptSlot);
     QCOMPARE(f.doc.LoadedFile(), dir_.filePath("a.ivc"));
     QCOMPARE(f.doc.cboFile()->currentIndex(), 0);
@@ -244,17 +244,16 @@ class DocumentTest : public QObject {
     QFile::setPermissions(dir_.filePath("a.ivc"), QFileDevice::ReadOwner);
     Type(f.doc, "x");
     driver.Then(DialogDriver::Cancel());
-    same_file = true;
-    QVERIFY(!f.doc.Save(same_file));
-    QVERIFY(!same_file);
+    QVERIFY(!f.doc.Save(true));
+    QCOMPARE(driver.Seen().size(), 2);
+    QVERIFY(f.doc.IsDirty());
     QCOMPARE(ReadAll(dir_.filePath("a.ivc")), QByteArray("end"));
 
     // Text Windows-1252 cannot hold is reported and nothing is written.
     QFile::setPermissions(dir_.filePath("a.ivc"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     f.doc.txtCode()->insertPlainText(QStringLiteral("\u4E2D"));
     driver.Then(DialogDriver::Click(QMessageBox::Ok));
-    same_file = true;
-    QVERIFY(!f.doc.Save(same_file));
+    QVERIFY(!f.doc.Save(true));
     QVERIFY(driver.Seen().last().startsWith("The text holds characters"));
     QCOMPARE(ReadAll(dir_.filePath("a.ivc")), QByteArray("end"));
   }

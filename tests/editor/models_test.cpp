@@ -11,7 +11,7 @@
 #include "ui_common/script_codec.h"
 #include "ui_common/settings.h"
 #include "ui_common/string_table.h"
-#include "editor/undo_history.h"
+#include "ui_common/undo_history.h"
 #include "support/files.h"
 
 using namespace korvex;

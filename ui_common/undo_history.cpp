@@ -1,4 +1,4 @@
-#include "editor/undo_history.h"
+#include "ui_common/undo_history.h"
 
 #include <algorithm>
 

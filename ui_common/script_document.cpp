@@ -1,0 +1,285 @@
+#include "ui_common/script_document.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "core/game.h"
+#include "ui_common/file_kind.h"
+#include "ui_common/string_table.h"
+#include "ui_common/ui_texts.h"
+
+namespace korvex {
+
+bool ScriptDocument::loading_ = false;
+
+namespace {
+std::string LocalPath(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+}  // namespace
+
+DocumentStates ComputeDocumentStates(const DocumentFacts& f) {
+  DocumentStates s;
+  if (!f.text_empty) {
+    s.save = f.dirty && !f.rom_slot;
+    s.save_as = true;
+    s.revert = f.dirty && !f.rom_slot && f.script_file;
+    s.toolbar_save = f.save_wanted;
+  }
+  s.undo = f.can_undo;
+  s.redo = f.can_redo;
+  return s;
+}
+
+QString RomDescription(const QString& path) {
+  QFile file(path);
+  if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
+  const qint64 size = file.size();
+  QByteArray code;
+  if (file.seek(0xAC)) code = file.read(4);
+  if (code.size() != 4) return {};
+  const std::string_view title = GameTitle(std::string_view(code.constData(), 3));
+  QString printable;
+  for (char c : code) printable += QChar::fromLatin1(c).isPrint() ? QChar::fromLatin1(c) : u'?';
+  const QString game = title.empty()
+                           ? Txt(txt::kUnknownGame, QStringLiteral("Unknown game"))
+                           : QString::fromLatin1(title.data(), static_cast<qsizetype>(title.size()));
+  constexpr qint64 kMegabyte = 1 << 20;
+  const QString amount = size % kMegabyte == 0 ? QString::number(size / kMegabyte)
+                                               : QString::number(double(size) / kMegabyte, 'f', 1);
+  return game + QStringLiteral(" (") + printable + QStringLiteral("), ") + amount +
+         QStringLiteral(" MB");
+}
+
+ScriptDocument::ScriptDocument(QObject* parent) : QObject(parent) {}
+
+// --- Slots ---------------------------------------------------------------------------
+
+void ScriptDocument::SetFileIndex(int index) {
+  file_index_ = index == kRomSlot ? kRomSlot : kScriptSlot;
+  emit SlotsChanged();
+  emit StateChanged();
+}
+
+QString ScriptDocument::SlotPath(int slot) const {
+  return slots_[slot == kRomSlot ? 1 : 0];
+}
+
+void ScriptDocument::SetSlotPath(int slot, const QString& path) {
+  const bool rom = slot == kRomSlot;
+  slots_[rom ? 1 : 0] = path;
+  if (rom) rom_description_ = korvex::RomDescription(path);
+  emit SlotsChanged();
+  // Binding a ROM says which game it holds, so a wrong file shows at once.
+  if (rom && !rom_description_.isEmpty()) emit RomBound(rom_description_);
+  emit StateChanged();
+}
+
+void ScriptDocument::SetCaption(const QString& caption) {
+  caption_ = caption;
+  emit CaptionChanged(caption);
+}
+
+// --- Text ------------------------------------------------------------------------------
+
+bool ScriptDocument::ReplaceRange(qsizetype start, qsizetype removed, const QString& inserted) {
+  if (start < 0 || removed < 0 || start + removed > text_.size()) return false;
+  if (QStringView(text_).mid(start, removed) == inserted) return false;
+  text_.replace(start, removed, inserted);
+  return true;
+}
+
+void ScriptDocument::TextChanged(CaretPos caret) {
+  if (!text_.isEmpty()) {
+    if (!loading_) {
+      dirty_ = true;
+      save_wanted_ = true;
+      emit DirtyChanged(true);
+    }
+  } else {
+    // A document whose text is emptied counts as unchanged.
+    dirty_ = false;
+    emit DirtyChanged(false);
+  }
+  if (!loading_) {
+    if (!ignore_changes_ && !replacing_) UpdateStack(caret);
+    if (!can_undo_ && history_.StackIndex() > 1) can_undo_ = true;
+  }
+  emit StateChanged();
+}
+
+void ScriptDocument::SetDirty(bool dirty) {
+  dirty_ = dirty;
+  emit DirtyChanged(dirty);
+  emit StateChanged();
+}
+
+DocumentStates ScriptDocument::States() const {
+  DocumentFacts f;
+  f.text_empty = text_.isEmpty();
+  f.dirty = dirty_;
+  f.rom_slot = CurrentSlotIsRom();
+  f.script_file = IsScriptKind(FileKind(LoadedFile()));
+  f.save_wanted = save_wanted_;
+  f.can_undo = can_undo_;
+  f.can_redo = can_redo_;
+  return ComputeDocumentStates(f);
+}
+
+// --- History -------------------------------------------------------------------------
+
+void ScriptDocument::UpdateStack(CaretPos caret) {
+  history_.Record(text_, caret);
+}
+
+void ScriptDocument::ClearUndoBuffer() {
+  history_.Clear();
+  can_undo_ = can_redo_ = false;
+  emit StateChanged();
+}
+
+void ScriptDocument::TakeClickState(CaretPos caret) {
+  history_.SetClickState(text_, caret);
+}
+
+std::optional<UndoHistory::Step> ScriptDocument::Undo() {
+  can_redo_ = true;
+  std::optional<UndoHistory::Step> step;
+  if (history_.StackIndex() > 1) {
+    step = history_.Undo();
+    if (history_.StackIndex() == 1) can_undo_ = false;
+  }
+  emit StateChanged();
+  return step;
+}
+
+std::optional<UndoHistory::Step> ScriptDocument::Redo() {
+  can_undo_ = true;
+  std::optional<UndoHistory::Step> step;
+  if (history_.StackIndex() < history_.MaxRedo()) {
+    step = history_.Redo();
+    if (history_.StackIndex() == history_.MaxRedo()) can_redo_ = false;
+  }
+  emit StateChanged();
+  return step;
+}
+
+// --- Files -------------------------------------------------------------------------------
+
+ScriptDocument::LoadResult ScriptDocument::ReadScriptFile(const QString& path) {
+  LoadResult result;
+  const QFileInfo info(path);
+  if (path.isEmpty() || !info.exists() || info.isDir()) return result;
+  if (info.size() == 0) {
+    result.status = LoadStatus::kEmpty;
+    return result;
+  }
+  QFile file(path);
+  QByteArray bytes;
+  if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+  if (!file.isOpen() || file.error() != QFileDevice::NoError || bytes.size() != info.size()) {
+    result.status = LoadStatus::kUnreadable;
+    return result;
+  }
+  result.status = LoadStatus::kLoaded;
+  result.script = DecodeScript(bytes);
+  return result;
+}
+
+void ScriptDocument::TakeLoaded(const QString& path, const DecodedScript& script) {
+  {
+    LoadingScope loading;
+    ClearUndoBuffer();
+    text_ = script.text;
+    line_break_ = script.line_break;
+    UpdateStack({});
+  }
+  dirty_ = false;
+  save_wanted_ = false;
+  emit DirtyChanged(false);
+  SetCaption(FileNameOf(path));
+  emit StateChanged();
+}
+
+void ScriptDocument::TakeReplacement(const QString& text) {
+  {
+    LoadingScope loading;
+    ClearUndoBuffer();
+    // Lines as the text box separates them.
+    text_ = text;
+    text_.replace(u'\n', QChar(kBlockSeparator));
+    UpdateStack({});
+  }
+  dirty_ = false;
+  save_wanted_ = true;
+  emit DirtyChanged(false);
+  emit StateChanged();
+}
+
+QString ScriptDocument::DirectSaveTarget() const {
+  if (CurrentSlotIsRom() || LoadedFile().isEmpty()) return {};
+  const QFileInfo current(LoadedFile());
+  // Read-only by its attribute, even for a user (root) who could write it anyway.
+  const bool read_only = current.exists() && (!current.isWritable() ||
+                                              !(current.permissions() & QFileDevice::WriteOwner));
+  return read_only ? QString() : LoadedFile();
+}
+
+ScriptDocument::SaveResult ScriptDocument::SaveTo(const QString& target) {
+  SaveResult result;
+  QByteArray bytes;
+  if (!EncodeScript(text_, line_break_, &bytes, &result.bad_index)) {
+    result.status = SaveStatus::kUnstorable;
+    return result;
+  }
+  // Written beside the file and renamed over it: a failure leaves the old file.
+  QSaveFile file(target);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    result.status = SaveStatus::kFailed;
+    return result;
+  }
+  if (target != LoadedFile() || CurrentSlotIsRom()) {
+    emit SaveAsChosen(LoadedFile(), target);
+    slots_[0] = target;
+    file_index_ = kScriptSlot;
+    emit SlotsChanged();
+    SetCaption(FileNameOf(target));
+  }
+  save_wanted_ = false;
+  result.status = SaveStatus::kWritten;
+  SetDirty(false);
+  return result;
+}
+
+// --- Requests ------------------------------------------------------------------------------
+
+std::optional<CompileRequest> ScriptDocument::MakeCompileRequest(
+    bool debug, bool log_enabled, const QString& program_folder) const {
+  QByteArray bytes;
+  if (!EncodeScript(text_, LineBreak::kCrLf, &bytes)) return std::nullopt;
+  CompileRequest request;
+  request.debug = debug;
+  if (!debug) request.rom_path = LocalPath(LoadedFile());
+  request.script_text = bytes.toStdString();
+  // #include with a folder resolves against the script file's folder first.
+  const QString script = SlotPath(kScriptSlot);
+  if (!script.isEmpty()) request.include_base = LocalPath(QFileInfo(script).absolutePath());
+  request.log_enabled = log_enabled;
+  request.program_folder = LocalPath(program_folder);
+  return request;
+}
+
+DecompileRequest ScriptDocument::MakeDecompileRequest(const QString& offset_text,
+                                                      const DecompileOptions& options,
+                                                      bool level_script,
+                                                      const QString& program_folder) const {
+  DecompileRequest request;
+  request.offset = offset_text.toUInt(nullptr, 16);
+  request.options = options;
+  request.level_script = level_script;
+  request.program_folder = LocalPath(program_folder);
+  return request;
+}
+
+}  // namespace korvex

@@ -1,0 +1,175 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <optional>
+
+#include "compiler/compiler.h"
+#include "decompiler/decompiler.h"
+#include "ui_common/script_codec.h"
+#include "ui_common/undo_history.h"
+
+// One script document as a model, apart from any widget: its two file slots,
+// the text as the file holds it, the unsaved-changes flag, the history, what
+// the toolbar and the menus may offer, loading and saving with their outcomes
+// as values, and the compile and decompile requests built from it. A view puts
+// the text on screen and shows the messages; tool windows attach here.
+namespace korvex {
+
+// What the menus and the toolbar may offer for a document, as a pure function
+// of its state.
+struct DocumentStates {
+  bool save = false;          // File > Save
+  bool save_as = false;       // File > Save As, and Print
+  bool revert = false;        // Edit > Revert
+  bool toolbar_save = false;  // the toolbar's Save button
+  bool undo = false;
+  bool redo = false;
+};
+
+struct DocumentFacts {
+  bool text_empty = true;
+  bool dirty = false;
+  bool rom_slot = false;
+  bool script_file = false;  // the current slot names a script file
+  bool save_wanted = false;  // the last change left the text to be saved
+  bool can_undo = false;
+  bool can_redo = false;
+};
+
+DocumentStates ComputeDocumentStates(const DocumentFacts& facts);
+
+// "FireRed (BPRE), 16 MB": the game of a ROM file by its code, and its size;
+// empty when the file cannot be read as one.
+QString RomDescription(const QString& path);
+
+class ScriptDocument : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kScriptSlot = 0;
+  static constexpr int kRomSlot = 1;
+
+  explicit ScriptDocument(QObject* parent = nullptr);
+
+  // Program-wide: while set, text put into any document neither marks it dirty
+  // nor updates the status nor enters the history.
+  static bool Loading() { return loading_; }
+  class LoadingScope {
+   public:
+    LoadingScope() : before_(loading_) { loading_ = true; }
+    ~LoadingScope() { loading_ = before_; }
+    LoadingScope(const LoadingScope&) = delete;
+    LoadingScope& operator=(const LoadingScope&) = delete;
+
+   private:
+    bool before_;
+  };
+
+  // --- The two file slots -----------------------------------------------------
+  int FileIndex() const { return file_index_; }
+  void SetFileIndex(int index);
+  QString LoadedFile() const { return SlotPath(file_index_); }
+  void SetLoadedFile(const QString& path) { SetSlotPath(file_index_, path); }
+  QString SlotPath(int slot) const;
+  void SetSlotPath(int slot, const QString& path);
+  bool CurrentSlotIsRom() const { return file_index_ == kRomSlot; }
+  // The game and size of the ROM in the ROM slot; empty without one.
+  QString RomDescription() const { return rom_description_; }
+  QString Caption() const { return caption_; }
+  void SetCaption(const QString& caption);
+
+  // --- Text ---------------------------------------------------------------------
+  // Lines separated by kBlockSeparator, as the text box holds them.
+  const QString& Text() const { return text_; }
+  bool IsEmpty() const { return text_.isEmpty(); }
+  LineBreak FileLineBreak() const { return line_break_; }
+  // The view reports each change of its text as a replacement; false when the
+  // text came out the same.
+  bool ReplaceRange(qsizetype start, qsizetype removed, const QString& inserted);
+  void SetWholeText(const QString& text) { text_ = text; }
+  // What follows a change of the text, with the caret where it stands now:
+  // the dirty state, the Save button, the history.
+  void TextChanged(CaretPos caret);
+
+  bool IsDirty() const { return dirty_; }
+  void SetDirty(bool dirty);
+  bool IgnoreChanges() const { return ignore_changes_; }
+  void SetIgnoreChanges(bool on) { ignore_changes_ = on; }
+  bool IsReplacing() const { return replacing_; }
+  void SetReplacing(bool on) { replacing_ = on; }
+  DocumentStates States() const;
+
+  // --- History ------------------------------------------------------------------
+  const UndoHistory& History() const { return history_; }
+  int StackIndex() const { return history_.StackIndex(); }
+  int MaxRedo() const { return history_.MaxRedo(); }
+  bool CanUndo() const { return can_undo_; }
+  bool CanRedo() const { return can_redo_; }
+  void UpdateStack(CaretPos caret);
+  void ClearUndoBuffer();
+  void TakeClickState(CaretPos caret);
+  // The step the view applies to its text; nothing when there is none. The
+  // model's text follows through ReplaceRange as the view applies it.
+  std::optional<UndoHistory::Step> Undo();
+  std::optional<UndoHistory::Step> Redo();
+
+  // --- Files ----------------------------------------------------------------------
+  enum class LoadStatus { kLoaded, kMissing, kEmpty, kUnreadable };
+  struct LoadResult {
+    LoadStatus status = LoadStatus::kMissing;
+    DecodedScript script;
+  };
+  static LoadResult ReadScriptFile(const QString& path);
+  // Takes a file read by ReadScriptFile as the document's text: a fresh history
+  // holding it, clean, captioned with the file's name.
+  void TakeLoaded(const QString& path, const DecodedScript& script);
+  // Replaces the text from outside as a clean document with a fresh history
+  // (the decompiler's output); the toolbar's Save is offered.
+  void TakeReplacement(const QString& text);
+
+  // Where Save writes without asking: the script file in the current slot when
+  // there is one that may be written; empty when the user must name a file.
+  QString DirectSaveTarget() const;
+  enum class SaveStatus { kWritten, kUnstorable, kFailed };
+  struct SaveResult {
+    SaveStatus status = SaveStatus::kFailed;
+    qsizetype bad_index = -1;  // kUnstorable: the first character a file cannot hold
+  };
+  // Writes the text to `target`, replacing the file atomically. A target the
+  // user named becomes the script slot. Clears the dirty state on success.
+  SaveResult SaveTo(const QString& target);
+
+  // --- Requests --------------------------------------------------------------------
+  // Nothing when the text holds a character a script file cannot store.
+  std::optional<CompileRequest> MakeCompileRequest(bool debug, bool log_enabled,
+                                                   const QString& program_folder) const;
+  DecompileRequest MakeDecompileRequest(const QString& offset_text, const DecompileOptions& options,
+                                        bool level_script, const QString& program_folder) const;
+
+ signals:
+  void SlotsChanged();           // the file slots or the current one
+  void RomBound(const QString& description);
+  void CaptionChanged(const QString& caption);
+  void DirtyChanged(bool dirty);
+  void StateChanged();           // menu items and buttons to refresh
+  void SaveAsChosen(const QString& old_path, const QString& new_path);
+
+ private:
+  static bool loading_;
+
+  QString slots_[2];
+  int file_index_ = kScriptSlot;
+  QString caption_;
+  QString rom_description_;
+  QString text_;
+  LineBreak line_break_ = LineBreak::kCrLf;
+  bool dirty_ = false;
+  bool save_wanted_ = false;
+  bool ignore_changes_ = false;
+  bool replacing_ = false;
+  UndoHistory history_;
+  bool can_undo_ = false;
+  bool can_redo_ = false;
+};
+
+}  // namespace korvex
