@@ -1,7 +1,7 @@
 // korvex-cli braille: braille text to bytes and back.
 #include <ostream>
 
-#include "cli/subcommand.h"
+#include "cli/subcommand_handlers.h"
 #include "core/text_codec.h"
 #include "core/windows1252.h"
 
@@ -12,24 +12,6 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: korvex-cli braille encode TEXT\n"
     "       korvex-cli braille decode BYTES...\n";
-
-constexpr std::string_view kHelp =
-    "Usage: korvex-cli braille encode TEXT\n"
-    "       korvex-cli braille decode BYTES...\n"
-    "\n"
-    "Converts between braille text and its bytes (one six-dot cell a byte).\n"
-    "\n"
-    "  encode   upper-cases TEXT, as the compiler does with #braille, and prints its\n"
-    "           bytes with the end marker \\X appended, in upper-case hexadecimal\n"
-    "           separated by spaces (so they end in FF). Letters, the space, \",\"\n"
-    "           and \".\" have cells; \\N is a line break and \\HXX the byte XX;\n"
-    "           any other character is the empty cell 00.\n"
-    "  decode   prints the text of BYTES up to the first FF, then a line break.\n"
-    "           BYTES may be written \"0D 09 FF\" or \"0D09FF\", in one argument or more.\n"
-    "\n"
-    "Texts are read and written as UTF-8.\n"
-    "Exit status: 0 success, 1 TEXT holds a character above U+00FF (after\n"
-    "upper-casing), 2 a usage error.\n";
 
 int Encode(const std::vector<std::string>& words, Io& io) {
   const auto text = TextArgument(words, "braille encode", kUsage, io);
@@ -53,6 +35,26 @@ int Decode(const std::vector<std::string>& words, Io& io) {
   return 0;
 }
 
+}  // namespace
+
+const std::string_view kBrailleHelp =
+    "Usage: korvex-cli braille encode TEXT\n"
+    "       korvex-cli braille decode BYTES...\n"
+    "\n"
+    "Converts between braille text and its bytes (one six-dot cell a byte).\n"
+    "\n"
+    "  encode   upper-cases TEXT, as the compiler does with #braille, and prints its\n"
+    "           bytes with the end marker \\X appended, in upper-case hexadecimal\n"
+    "           separated by spaces (so they end in FF). Letters, the space, \",\"\n"
+    "           and \".\" have cells; \\N is a line break and \\HXX the byte XX;\n"
+    "           any other character is the empty cell 00.\n"
+    "  decode   prints the text of BYTES up to the first FF, then a line break.\n"
+    "           BYTES may be written \"0D 09 FF\" or \"0D09FF\", in one argument or more.\n"
+    "\n"
+    "Texts are read and written as UTF-8.\n"
+    "Exit status: 0 success, 1 TEXT holds a character above U+00FF (after\n"
+    "upper-casing), 2 a usage error.\n";
+
 int RunBraille(const std::vector<std::string>& args, Io& io) {
   const auto parsed = ParseArgs(args, {}, "braille", io);
   if (!parsed) {
@@ -67,14 +69,5 @@ int RunBraille(const std::vector<std::string>& args, Io& io) {
   if (action == "decode") return Decode(words, io);
   return ActionError(io, "braille", action, "encode or decode", kUsage);
 }
-
-const SubcommandRegistrar kRegistrar({
-    "braille",
-    "encode braille text into bytes, or decode bytes into braille text",
-    std::string(kHelp),
-    RunBraille,
-});
-
-}  // namespace
 
 }  // namespace korvex::cli

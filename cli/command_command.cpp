@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/subcommand.h"
+#include "cli/subcommand_handlers.h"
 #include "core/command_database.h"
+#include "core/game.h"
 #include "core/windows1252.h"
 
 namespace korvex::cli {
@@ -17,18 +18,6 @@ namespace {
 constexpr int kTrainerBattleOpcode = 0x5C;
 
 constexpr std::string_view kUsage = "Usage: korvex-cli command NAME|0xOP\n";
-
-constexpr std::string_view kHelp =
-    "Usage: korvex-cli command NAME|0xOP\n"
-    "\n"
-    "Shows the reference card of one native script command: its opcode, its name,\n"
-    "the bytes it takes in a script, the games that accept it, its description and\n"
-    "each parameter with its type (byte, word, dword or pointer).\n"
-    "\n"
-    "NAME is the keyword as written in scripts, in any case (trnbattle and\n"
-    "trainerbattle both give 0x5C). 0xOP is the opcode in hexadecimal, 0x00 to 0xE2.\n"
-    "\n"
-    "Exit status: 0 shown, 1 no such command, 2 usage error.\n";
 
 // Database texts are Windows-1252 with CR LF line breaks; the terminal wants
 // UTF-8 and plain LF.
@@ -77,20 +66,11 @@ std::string ToLowerAscii(std::string_view text) {
 
 // The games whose scripts accept an opcode, by each game's highest opcode.
 std::string GamesAccepting(int opcode) {
-  struct Game {
-    std::string_view code;
-    std::string_view name;
-  };
-  static constexpr Game kGames[] = {{"AXV", "Ruby"},
-                                    {"AXP", "Sapphire"},
-                                    {"BPR", "FireRed"},
-                                    {"BPG", "LeafGreen"},
-                                    {"BPE", "Emerald"}};
   std::string out;
-  for (const Game& game : kGames) {
-    if (opcode > HighestOpcodeForGame(game.code)) continue;
+  for (const std::string_view code : GameCodes()) {
+    if (opcode > HighestOpcodeForGame(code)) continue;
     if (!out.empty()) out += ", ";
-    out += game.name;
+    out += GameTitle(code);
   }
   return out;
 }
@@ -120,6 +100,20 @@ void PrintRecord(const CommandRecord& record, std::ostream& out) {
     out << "  " << (i + 1) << ". " << type << ' ' << TerminalText(slot.description) << '\n';
   }
 }
+
+}  // namespace
+
+const std::string_view kCommandHelp =
+    "Usage: korvex-cli command NAME|0xOP\n"
+    "\n"
+    "Shows the reference card of one native script command: its opcode, its name,\n"
+    "the bytes it takes in a script, the games that accept it, its description and\n"
+    "each parameter with its type (byte, word, dword or pointer).\n"
+    "\n"
+    "NAME is the keyword as written in scripts, in any case (trnbattle and\n"
+    "trainerbattle both give 0x5C). 0xOP is the opcode in hexadecimal, 0x00 to 0xE2.\n"
+    "\n"
+    "Exit status: 0 shown, 1 no such command, 2 usage error.\n";
 
 int RunCommand(const std::vector<std::string>& args, Io& io) {
   if (args.size() != 1) {
@@ -158,9 +152,4 @@ int RunCommand(const std::vector<std::string>& args, Io& io) {
   return 0;
 }
 
-const SubcommandRegistrar kRegistrar(Subcommand{
-    "command", "show a script command's opcode, size, parameters and description",
-    std::string(kHelp), RunCommand});
-
-}  // namespace
 }  // namespace korvex::cli

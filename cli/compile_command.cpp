@@ -2,8 +2,9 @@
 #include <filesystem>
 #include <ostream>
 
-#include "cli/subcommand.h"
+#include "cli/subcommand_handlers.h"
 #include "compiler/compiler.h"
+#include "core/data_folder.h"
 #include "core/windows1252.h"
 
 namespace korvex::cli {
@@ -14,45 +15,7 @@ constexpr std::string_view kUsage =
     "Usage: korvex-cli compile [--no-log] [--data-dir DIR] [--header FILE]... ROM SCRIPT...\n"
     "       korvex-cli compile --debug [--no-log] [--data-dir DIR] [--header FILE]... SCRIPT...\n";
 
-constexpr std::string_view kHelp =
-    "Usage: korvex-cli compile [--no-log] [--data-dir DIR] [--header FILE]... ROM SCRIPT...\n"
-    "       korvex-cli compile --debug [--no-log] [--data-dir DIR] [--header FILE]... SCRIPT...\n"
-    "\n"
-    "Compiles each SCRIPT into ROM, in order. With more than one script a failing\n"
-    "script is reported and the next one still compiles, and the blocks placed by\n"
-    "one script are what a #clean in the next erases. The ROM file changes only\n"
-    "for scripts that compile.\n"
-    "\n"
-    "Options:\n"
-    "  --debug            a trial compile into an empty 16 MiB image in memory;\n"
-    "                     nothing is written anywhere. Takes no ROM.\n"
-    "  --no-log           print, for each compile, only the offset of its first\n"
-    "                     dynamic block (the one the editor copies), if any.\n"
-    "  --data-dir DIR     the folder holding std.ivh, stditems.ivh, stdpoke.ivh and\n"
-    "                     stdattacks.ivh; default: the folder of korvex-cli.\n"
-    "  --header FILE      a header read by every compile right after std.ivh;\n"
-    "                     may be given more than once.\n"
-    "\n"
-    "Each successful compile prints its log (UTF-8, CR LF inside, a line break\n"
-    "after it); each failure prints its message to standard error. Scripts and\n"
-    "headers are read as Windows-1252.\n"
-    "Exit status: 0 every script compiled, 1 any failed, 2 a usage error.\n";
-
 constexpr OptionSpec kOptions[] = {{"no-log", false}, {"debug", false}, {"data-dir", true}};
-
-// The folder of korvex-cli, or the shared data folder of an installed copy when
-// the standard headers are not beside the program.
-std::string ProgramFolder() {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  if (error) return fs::current_path(error).string();
-  const fs::path folder = self.parent_path();
-  const fs::path installed = folder.parent_path() / "share" / "korvex";
-  if (!fs::exists(folder / "std.ivh", error) && fs::exists(installed / "std.ivh", error))
-    return installed.string();
-  return folder.string();
-}
 
 std::string ToTerminal(const std::string& bytes) {
   return ToUtf8(DecodeWindows1252(bytes));
@@ -81,6 +44,33 @@ bool TakeHeaders(std::vector<std::string>& args, std::vector<std::string>& heade
   return true;
 }
 
+}  // namespace
+
+const std::string_view kCompileHelp =
+    "Usage: korvex-cli compile [--no-log] [--data-dir DIR] [--header FILE]... ROM SCRIPT...\n"
+    "       korvex-cli compile --debug [--no-log] [--data-dir DIR] [--header FILE]... SCRIPT...\n"
+    "\n"
+    "Compiles each SCRIPT into ROM, in order. With more than one script a failing\n"
+    "script is reported and the next one still compiles, and the blocks placed by\n"
+    "one script are what a #clean in the next erases. The ROM file changes only\n"
+    "for scripts that compile.\n"
+    "\n"
+    "Options:\n"
+    "  --debug            a trial compile into an empty 16 MiB image in memory;\n"
+    "                     nothing is written anywhere. Takes no ROM.\n"
+    "  --no-log           print, for each compile, only the offset of its first\n"
+    "                     dynamic block (the one the editor copies), if any.\n"
+    "  --data-dir DIR     the folder holding std.ivh, stditems.ivh, stdpoke.ivh and\n"
+    "                     stdattacks.ivh; default: the folder of korvex-cli, or\n"
+    "                     ../share/korvex beside it when std.ivh is only there.\n"
+    "  --header FILE      a header read by every compile right after std.ivh;\n"
+    "                     may be given more than once.\n"
+    "\n"
+    "Each successful compile prints its log (UTF-8, CR LF inside, a line break\n"
+    "after it); each failure prints its message to standard error. Scripts and\n"
+    "headers are read as Windows-1252.\n"
+    "Exit status: 0 every script compiled, 1 any failed, 2 a usage error.\n";
+
 int RunCompile(const std::vector<std::string>& arguments, Io& io) {
   std::vector<std::string> args = arguments;
   std::vector<std::string> headers;
@@ -107,7 +97,7 @@ int RunCompile(const std::vector<std::string>& arguments, Io& io) {
   if (!debug) request.rom_path = positional[0];
   request.log_enabled = !parsed->Has("no-log");
   request.program_folder =
-      parsed->Has("data-dir") ? parsed->options.at("data-dir") : ProgramFolder();
+      parsed->Has("data-dir") ? parsed->options.at("data-dir") : DataFolder(RunningProgramFolder());
   for (const std::string& header : headers) {
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(header, error);
@@ -135,10 +125,5 @@ int RunCompile(const std::vector<std::string>& arguments, Io& io) {
   }
   return all_compiled ? 0 : 1;
 }
-
-const SubcommandRegistrar kRegistrar({"compile", "scripts into a ROM (or a trial compile)",
-                                      std::string(kHelp), RunCompile});
-
-}  // namespace
 
 }  // namespace korvex::cli

@@ -3,7 +3,8 @@
 #include <fstream>
 #include <ostream>
 
-#include "cli/subcommand.h"
+#include "cli/subcommand_handlers.h"
+#include "core/data_folder.h"
 #include "core/text_codec.h"
 #include "core/windows1252.h"
 #include "decompiler/decompiler.h"
@@ -17,33 +18,6 @@ constexpr std::string_view kUsage =
     "                            [--refactor] [--dynamic HEX] [--level-script]\n"
     "                            [--data-dir DIR] [--output FILE] ROM OFFSET\n";
 
-constexpr std::string_view kHelp =
-    "Usage: korvex-cli decompile [--mode strict|normal|enhanced] [--comments none|'|;|//]\n"
-    "                            [--refactor] [--dynamic HEX] [--level-script]\n"
-    "                            [--data-dir DIR] [--output FILE] ROM OFFSET\n"
-    "\n"
-    "Decompiles the script at OFFSET of ROM, with the scripts, texts, braille,\n"
-    "movement lists and marts it reaches, into script text that compiles again.\n"
-    "OFFSET is hexadecimal, with or without \"0x\".\n"
-    "\n"
-    "Options (the defaults are those of a fresh settings file):\n"
-    "  --mode MODE        strict: every value as a number; normal (default): the\n"
-    "                     names of std.ivh; enhanced: item, species, attack and\n"
-    "                     decoration names of the header files as well.\n"
-    "  --comments CHARS   the characters that start comments: ' (default), ; or //;\n"
-    "                     none writes no comments.\n"
-    "  --refactor         labels in place of offsets and pointers.\n"
-    "  --dynamic HEX      with --refactor, a \"#dynamic 0xHEX\" line at the top.\n"
-    "  --level-script     read the first script as a level-script header.\n"
-    "  --data-dir DIR     the folder holding std.ivh, stditems.ivh, stdpoke.ivh and\n"
-    "                     stdattacks.ivh; default: the folder of korvex-cli.\n"
-    "  --output FILE      write the text to FILE as a script file (Windows-1252)\n"
-    "                     instead of printing it.\n"
-    "\n"
-    "The text is printed as UTF-8 with CR LF line breaks, its last line ended by\n"
-    "a line break as well. An OFFSET at or past the end of ROM is error 63.\n"
-    "Exit status: 0 success, 1 the decompile or the output failed, 2 a usage error.\n";
-
 constexpr OptionSpec kOptions[] = {{"mode", true},    {"comments", true},      {"refactor", false},
                                    {"dynamic", true}, {"level-script", false}, {"data-dir", true},
                                    {"output", true}};
@@ -53,13 +27,6 @@ std::string_view WithoutHexPrefix(std::string_view text) {
     text.remove_prefix(2);
   }
   return text;
-}
-
-std::string ProgramFolder() {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) return self.parent_path().string();
-  return std::filesystem::current_path(error).string();
 }
 
 // Writes beside the target and renames, so a failed write never leaves half a file.
@@ -87,6 +54,36 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
   }
   return true;
 }
+
+}  // namespace
+
+const std::string_view kDecompileHelp =
+    "Usage: korvex-cli decompile [--mode strict|normal|enhanced] [--comments none|'|;|//]\n"
+    "                            [--refactor] [--dynamic HEX] [--level-script]\n"
+    "                            [--data-dir DIR] [--output FILE] ROM OFFSET\n"
+    "\n"
+    "Decompiles the script at OFFSET of ROM, with the scripts, texts, braille,\n"
+    "movement lists and marts it reaches, into script text that compiles again.\n"
+    "OFFSET is hexadecimal, with or without \"0x\".\n"
+    "\n"
+    "Options (the defaults are those of a fresh settings file):\n"
+    "  --mode MODE        strict: every value as a number; normal (default): the\n"
+    "                     names of std.ivh; enhanced: item, species, attack and\n"
+    "                     decoration names of the header files as well.\n"
+    "  --comments CHARS   the characters that start comments: ' (default), ; or //;\n"
+    "                     none writes no comments.\n"
+    "  --refactor         labels in place of offsets and pointers.\n"
+    "  --dynamic HEX      with --refactor, a \"#dynamic 0xHEX\" line at the top.\n"
+    "  --level-script     read the first script as a level-script header.\n"
+    "  --data-dir DIR     the folder holding std.ivh, stditems.ivh, stdpoke.ivh and\n"
+    "                     stdattacks.ivh; default: the folder of korvex-cli, or\n"
+    "                     ../share/korvex beside it when std.ivh is only there.\n"
+    "  --output FILE      write the text to FILE as a script file (Windows-1252)\n"
+    "                     instead of printing it.\n"
+    "\n"
+    "The text is printed as UTF-8 with CR LF line breaks, its last line ended by\n"
+    "a line break as well. An OFFSET at or past the end of ROM is error 63.\n"
+    "Exit status: 0 success, 1 the decompile or the output failed, 2 a usage error.\n";
 
 int RunDecompile(const std::vector<std::string>& args, Io& io) {
   const auto parsed = ParseArgs(args, kOptions, "decompile", io);
@@ -143,7 +140,7 @@ int RunDecompile(const std::vector<std::string>& args, Io& io) {
   }
   request.level_script = parsed->Has("level-script");
   request.program_folder =
-      parsed->Has("data-dir") ? parsed->options.at("data-dir") : ProgramFolder();
+      parsed->Has("data-dir") ? parsed->options.at("data-dir") : DataFolder(RunningProgramFolder());
 
   DecompilerState state;
   const DecompileResult result = DecompileFile(parsed->positional[0], request, state);
@@ -172,11 +169,5 @@ int RunDecompile(const std::vector<std::string>& args, Io& io) {
   }
   return 0;
 }
-
-const SubcommandRegistrar kRegistrar({"decompile",
-                                      "turn the script at a ROM offset back into script text",
-                                      std::string(kHelp), RunDecompile});
-
-}  // namespace
 
 }  // namespace korvex::cli

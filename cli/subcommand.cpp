@@ -55,15 +55,6 @@ int UnknownCommand(Io& io, std::string_view name) {
 
 }  // namespace
 
-std::vector<Subcommand>& SubcommandTable() {
-  static std::vector<Subcommand> table;
-  return table;
-}
-
-SubcommandRegistrar::SubcommandRegistrar(Subcommand command) {
-  SubcommandTable().push_back(std::move(command));
-}
-
 const Subcommand* FindSubcommand(std::string_view name) {
   for (const Subcommand& command : SubcommandTable()) {
     if (command.name == name) return &command;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -10,9 +9,8 @@
 #include <string_view>
 #include <vector>
 
-// korvex-cli's subcommand table. Each subcommand lives in a file of its own and
-// registers itself with a static SubcommandRegistrar, so the table grows without
-// touching the others.
+// korvex-cli's subcommands. Each lives in a file of its own; the table in
+// subcommand_table.cpp names them all with their synopses, help and handlers.
 namespace korvex::cli {
 
 struct Io {
@@ -21,22 +19,18 @@ struct Io {
 };
 
 // Exit codes: 0 success, 1 failure of the work itself, 2 usage error.
-using SubcommandHandler = std::function<int(const std::vector<std::string>& args, Io& io)>;
+using SubcommandHandler = int (*)(const std::vector<std::string>& args, Io& io);
 
 struct Subcommand {
-  std::string name;      // "text"
-  std::string synopsis;  // one line for --help
-  std::string help;      // the full text of "help NAME"
-  SubcommandHandler run;
+  std::string_view name;      // "text"
+  std::string_view synopsis;  // one line for --help
+  std::string_view help;      // the full text of "help NAME"
+  SubcommandHandler run = nullptr;
 };
 
-std::vector<Subcommand>& SubcommandTable();
+std::span<const Subcommand> SubcommandTable();
 
-struct SubcommandRegistrar {
-  explicit SubcommandRegistrar(Subcommand command);
-};
-
-// The registered subcommand of that name, or nullptr.
+// The subcommand of that name, or nullptr.
 const Subcommand* FindSubcommand(std::string_view name);
 
 // Runs korvex-cli with its arguments (argv without the program name); returns the
@@ -47,7 +41,7 @@ int RunCli(const std::vector<std::string>& args, Io& io);
 
 // An option a subcommand accepts: "--name" alone, or "--name VALUE" / "--name=VALUE".
 struct OptionSpec {
-  std::string name;  // without the dashes
+  std::string_view name;  // without the dashes
   bool takes_value = false;
 };
 

@@ -1,7 +1,7 @@
 // korvex-cli text: game text to bytes and back.
 #include <ostream>
 
-#include "cli/subcommand.h"
+#include "cli/subcommand_handlers.h"
 #include "core/text_codec.h"
 #include "core/windows1252.h"
 
@@ -12,32 +12,6 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: korvex-cli text encode [--game CODE] TEXT\n"
     "       korvex-cli text decode [--game CODE] [--japanese] BYTES...\n";
-
-constexpr std::string_view kHelp =
-    "Usage: korvex-cli text encode [--game CODE] TEXT\n"
-    "       korvex-cli text decode [--game CODE] [--japanese] BYTES...\n"
-    "\n"
-    "Converts between the games' text and its bytes.\n"
-    "\n"
-    "  encode   prints the bytes of TEXT with the end marker \\x appended, in\n"
-    "           upper-case hexadecimal separated by spaces (so they end in FF).\n"
-    "           TEXT may hold escapes (\\n \\l \\p \\c \\v \\hXX \\x), bracket codes\n"
-    "           ([Lv], [PK] ...) and bracket names ([player], [small], [red_fr] ...).\n"
-    "           The colour names of one game are read, picked by the first of\n"
-    "           \"_rs\", \"_fr\" or \"_em\" that TEXT contains.\n"
-    "  decode   prints the text of BYTES up to the first FF, then a line break.\n"
-    "           BYTES may be written \"FD 01 FF\" or \"FD01FF\", in one argument or more.\n"
-    "\n"
-    "Options:\n"
-    "  --game CODE   the game code of the ROM read last: AXV, AXP (Ruby, Sapphire),\n"
-    "                BPR, BPG (FireRed, LeafGreen) or BPE (Emerald). Decoding writes\n"
-    "                that game's colour names; without it, no ROM has been read and\n"
-    "                colours stay as \\c\\h01 and the colour byte.\n"
-    "  --japanese    decode with the Japanese table (a ROM whose language byte is J).\n"
-    "\n"
-    "Texts are read and written as UTF-8.\n"
-    "Exit status: 0 success, 1 TEXT holds a character game text cannot hold,\n"
-    "2 a usage error.\n";
 
 constexpr OptionSpec kOptions[] = {{"game", true}, {"japanese", false}};
 
@@ -65,6 +39,34 @@ int Decode(const ParsedArgs& parsed, const std::vector<std::string>& words, cons
   return 0;
 }
 
+}  // namespace
+
+const std::string_view kTextHelp =
+    "Usage: korvex-cli text encode [--game CODE] TEXT\n"
+    "       korvex-cli text decode [--game CODE] [--japanese] BYTES...\n"
+    "\n"
+    "Converts between the games' text and its bytes.\n"
+    "\n"
+    "  encode   prints the bytes of TEXT with the end marker \\x appended, in\n"
+    "           upper-case hexadecimal separated by spaces (so they end in FF).\n"
+    "           TEXT may hold escapes (\\n \\l \\p \\c \\v \\hXX \\x), bracket codes\n"
+    "           ([Lv], [PK] ...) and bracket names ([player], [small], [red_fr] ...).\n"
+    "           The colour names of one game are read, picked by the first of\n"
+    "           \"_rs\", \"_fr\" or \"_em\" that TEXT contains.\n"
+    "  decode   prints the text of BYTES up to the first FF, then a line break.\n"
+    "           BYTES may be written \"FD 01 FF\" or \"FD01FF\", in one argument or more.\n"
+    "\n"
+    "Options:\n"
+    "  --game CODE   the game code of the ROM read last: AXV, AXP (Ruby, Sapphire),\n"
+    "                BPR, BPG (FireRed, LeafGreen) or BPE (Emerald). Decoding writes\n"
+    "                that game's colour names; without it, no ROM has been read and\n"
+    "                colours stay as \\c\\h01 and the colour byte.\n"
+    "  --japanese    decode with the Japanese table (a ROM whose language byte is J).\n"
+    "\n"
+    "Texts are read and written as UTF-8.\n"
+    "Exit status: 0 success, 1 TEXT holds a character game text cannot hold,\n"
+    "2 a usage error.\n";
+
 int RunText(const std::vector<std::string>& args, Io& io) {
   const auto parsed = ParseArgs(args, kOptions, "text", io);
   if (!parsed) {
@@ -90,14 +92,5 @@ int RunText(const std::vector<std::string>& args, Io& io) {
   if (action == "decode") return Decode(*parsed, words, game, io);
   return ActionError(io, "text", action, "encode or decode", kUsage);
 }
-
-const SubcommandRegistrar kRegistrar({
-    "text",
-    "encode game text into bytes, or decode bytes into game text",
-    std::string(kHelp),
-    RunText,
-});
-
-}  // namespace
 
 }  // namespace korvex::cli

@@ -23,31 +23,6 @@ using compiler::CompileContext;
 using compiler::CompileFailure;
 using compiler::Marker;
 
-constexpr int kErrOutOfMemory = 7;
-
-std::string_view Description(int error_number) {
-  switch (error_number) {
-    case kErrOverflow:
-      return "Overflow";
-    case kErrOutOfMemory:
-      return "Out of memory";
-    case kErrMissingParameter:
-      return "Subscript out of range";
-    case kErrTypeMismatch:
-      return "Type mismatch";
-    case kErrFileNotFound:
-      return "File not found";
-    case kErrOutsideRom:
-      return "Bad record number";
-    case kErrFileAccess:
-      return "Path/File access error";
-    case kErrDuplicateLabel:
-      return "Duplicate key";
-    default:
-      return "Application-defined or object-defined error";
-  }
-}
-
 std::string FileLine(const CompileRequest& request) {
   return "File: \"" + request.script_path + "\".";
 }
@@ -60,10 +35,7 @@ std::string FailureMessage(const CompileFailure& failure, int line, const Compil
     if (!request.script_path.empty()) message += "\n" + FileLine(request);
     return message;
   }
-  message = "Error " + std::to_string(failure.error_number) + " \"" +
-            std::string(Description(failure.error_number)) + "\"";
-  message += line > 0 ? " on line " + std::to_string(line) + "." : std::string(".");
-  message += "\n";
+  message = ErrorText(failure.error_number, line) + "\n";
   if (!request.script_path.empty()) message += FileLine(request) + "\n";
   if (failure.error_number == kErrOverflow) message += "Wrong parameter type.\n";
   if (failure.error_number == kErrTypeMismatch) {
@@ -127,7 +99,7 @@ void Run(const CompileRequest& request, CompilerState& state, CompileResult& res
     if (!rom) {
       if (error == RomOpenError::kMissing || request.rom_path.empty())
         throw CompileFailure{0, "The specified ROM doesn't exist.", {}, true};
-      throw CompileFailure{kErrFileAccess, "Error 75 \"Path/File access error\".", {}, true};
+      throw CompileFailure{kErrFileAccess, ErrorText(kErrFileAccess), {}, true};
     }
   }
 
@@ -196,7 +168,7 @@ void CompileScript(const CompileRequest& request, const std::string& script,
   if (!request.debug) {
     std::string save_error;
     if (!context.rom.Save(&save_error))
-      throw CompileFailure{kErrFileAccess, "Error 75 \"Path/File access error\".", {}, true};
+      throw CompileFailure{kErrFileAccess, ErrorText(kErrFileAccess), {}, true};
   }
 
   result.elapsed_seconds =

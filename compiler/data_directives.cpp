@@ -125,18 +125,20 @@ void Stop(CompileContext& context, const Statement&) {
 }  // namespace
 
 void AddDataDirectives(StatementTable& table) {
-  StatementKind raw{CountRule::kAtLeastOne, 0, true, false, true, &MeasureRaw, &WriteRaw};
+  StatementKind raw{.count_rule = CountRule::kAtLeastOne,
+                    .needs_org = true,
+                    .measure = &MeasureRaw,
+                    .write = &WriteRaw};
   table["#raw"] = raw;
   table["#binary"] = raw;
   table["#put"] = raw;
-  table["#reserve"] = {CountRule::kExact, 1, true, false, true, &MeasureReserve, &WriteReserve};
-  table["#erase"] = {CountRule::kExact, 2, false, false, true, &MeasureErase, &WriteErase};
-  table["#eraserange"] = {CountRule::kExact, 2, false, false, true, &MeasureEraseRange,
-                          &WriteEraseRange};
-  table["#freespace"] = {CountRule::kExact, 1, false, false, true, &MeasureFreeSpace,
-                         &WriteFreeSpace};
-  table["#autobank"] = {CountRule::kExact, 1, false, false, true, nullptr, &WriteAutobank};
-  StatementKind stop{CountRule::kExact, 0, false, false, true, &Stop, &Stop};
+  table["#reserve"] = {
+      .count = 1, .needs_org = true, .measure = &MeasureReserve, .write = &WriteReserve};
+  table["#erase"] = {.count = 2, .measure = &MeasureErase, .write = &WriteErase};
+  table["#eraserange"] = {.count = 2, .measure = &MeasureEraseRange, .write = &WriteEraseRange};
+  table["#freespace"] = {.count = 1, .measure = &MeasureFreeSpace, .write = &WriteFreeSpace};
+  table["#autobank"] = {.count = 1, .write = &WriteAutobank};
+  StatementKind stop{.count = 0, .measure = &Stop, .write = &Stop};
   table["#break"] = stop;
   table["#stop"] = stop;
 }

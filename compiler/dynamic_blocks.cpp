@@ -124,10 +124,10 @@ void PlaceBlocks(CompileContext& context) {
 }
 
 void AddPlacementDirectives(StatementTable& table) {
-  StatementKind org{CountRule::kExact, 1, false, false, true, &MeasureOrg, &WriteOrg};
+  StatementKind org{.count = 1, .measure = &MeasureOrg, .write = &WriteOrg};
   table["#org"] = org;
   table["#seek"] = org;
-  table["#dynamic"] = {CountRule::kExact, 1, false, false, true, &MeasureDynamic, &WriteDynamic};
+  table["#dynamic"] = {.count = 1, .measure = &MeasureDynamic, .write = &WriteDynamic};
 }
 
 }  // namespace korvex::compiler

@@ -250,7 +250,8 @@ void WriteCmdD4(CompileContext& context, const Statement&) {
 }
 
 StatementKind Fixed(std::size_t count, StatementFn measure, StatementFn write) {
-  return {CountRule::kExact, count, true, false, false, measure, write};
+  return {
+      .count = count, .needs_org = true, .log_keyword = false, .measure = measure, .write = write};
 }
 
 }  // namespace
@@ -259,10 +260,21 @@ void AddMacroWords(StatementTable& table) {
   StatementKind msgbox = Fixed(2, &Grow<8>, &WriteMsgbox);
   table["msgbox"] = msgbox;
   table["message"] = msgbox;
-  table["if"] = {CountRule::kAtLeastOne, 0, true, false, false, &Grow<6>, &WriteIf};
-  table["else"] = {CountRule::kAtLeastOne, 0, true, false, false, &ElseAsNative, &ElseAsNative};
-  table["trainerbattle"] = {CountRule::kUnchecked, 0, true, false, false, &MeasureTrainerBattle,
-                            &WriteTrainerBattle};
+  table["if"] = {.count_rule = CountRule::kAtLeastOne,
+                 .needs_org = true,
+                 .log_keyword = false,
+                 .measure = &Grow<6>,
+                 .write = &WriteIf};
+  table["else"] = {.count_rule = CountRule::kAtLeastOne,
+                   .needs_org = true,
+                   .log_keyword = false,
+                   .measure = &ElseAsNative,
+                   .write = &ElseAsNative};
+  table["trainerbattle"] = {.count_rule = CountRule::kUnchecked,
+                            .needs_org = true,
+                            .log_keyword = false,
+                            .measure = &MeasureTrainerBattle,
+                            .write = &WriteTrainerBattle};
   table["giveitem"] = Fixed(3, &Grow<12>, &WriteGiveItem);
   table["giveitem2"] = Fixed(3, &Grow<17>, &WriteGiveItem2);
   table["giveitem3"] = Fixed(1, &Grow<7>, &WriteOneVariable<0x07>);

@@ -119,19 +119,16 @@ void MeasureClean(CompileContext& context, const Statement&) {
 }  // namespace
 
 void AddRemoveDirectives(StatementTable& table) {
-  table["#remove"] = {CountRule::kExact, 1, false, false, true, &MeasureRemove, &WriteScriptOffset};
-  table["#removeall"] = {CountRule::kExact, 1, false, false, true, &MeasureRemoveAll,
-                         &WriteScriptOffset};
+  table["#remove"] = {.count = 1, .measure = &MeasureRemove, .write = &WriteScriptOffset};
+  table["#removeall"] = {.count = 1, .measure = &MeasureRemoveAll, .write = &WriteScriptOffset};
   table["#removestring"] = {
-      CountRule::kExact, 1, false, false, true, &MeasureItem<kStringWindow, &StringLength>,
-      &WriteItemOffset};
-  table["#removemove"] = {
-      CountRule::kExact, 1, false, false, true, &MeasureItem<kMovementWindow, &MovementLength>,
-      &WriteItemOffset};
+      .count = 1, .measure = &MeasureItem<kStringWindow, &StringLength>, .write = &WriteItemOffset};
+  table["#removemove"] = {.count = 1,
+                          .measure = &MeasureItem<kMovementWindow, &MovementLength>,
+                          .write = &WriteItemOffset};
   table["#removemart"] = {
-      CountRule::kExact, 1, false, false, true, &MeasureItem<kMartWindow, &MartLength>,
-      &WriteItemOffset};
-  table["#clean"] = {CountRule::kExact, 0, false, false, true, &MeasureClean, nullptr};
+      .count = 1, .measure = &MeasureItem<kMartWindow, &MartLength>, .write = &WriteItemOffset};
+  table["#clean"] = {.count = 0, .measure = &MeasureClean};
 }
 
 }  // namespace korvex::compiler

@@ -79,23 +79,21 @@ void WriteDefineList(CompileContext& context, const Statement&) {
 }  // namespace
 
 void AddSymbolDirectives(StatementTable& table) {
-  StatementKind define{CountRule::kExact, 2, false, false, true, &MeasureDefine, &WriteDefine};
+  StatementKind define{.count = 2, .measure = &MeasureDefine, .write = &WriteDefine};
   table["#define"] = define;
   table["#const"] = define;
-  table["#alias"] = {CountRule::kExact, 2, false, false, true, &MeasureAlias, &WriteAlias};
-  StatementKind undefine{CountRule::kExact, 1, false, false, true, &MeasureUndefine,
-                         &WriteUndefine};
+  table["#alias"] = {.count = 2, .measure = &MeasureAlias, .write = &WriteAlias};
+  StatementKind undefine{.count = 1, .measure = &MeasureUndefine, .write = &WriteUndefine};
   table["#undefine"] = undefine;
   table["#deconst"] = undefine;
-  StatementKind undefine_all{CountRule::kExact,   0,      false, false, true,
-                             &MeasureUndefineAll, nullptr};
+  StatementKind undefine_all{.count = 0, .measure = &MeasureUndefineAll};
   table["#undefineall"] = undefine_all;
   table["#deconstall"] = undefine_all;
-  table["#unalias"] = {CountRule::kExact, 1, false, false, true, &MeasureUnalias, &WriteUnalias};
-  table["#unaliasall"] = {CountRule::kExact, 0, false, false, true, &MeasureUnaliasAll, nullptr};
-  table["#include"] = {CountRule::kAtLeastOne, 0, false, false, true, &MeasureInclude,
-                       &WriteInclude};
-  StatementKind list{CountRule::kExact, 0, false, false, true, nullptr, &WriteDefineList};
+  table["#unalias"] = {.count = 1, .measure = &MeasureUnalias, .write = &WriteUnalias};
+  table["#unaliasall"] = {.count = 0, .measure = &MeasureUnaliasAll};
+  table["#include"] = {
+      .count_rule = CountRule::kAtLeastOne, .measure = &MeasureInclude, .write = &WriteInclude};
+  StatementKind list{.count = 0, .write = &WriteDefineList};
   table["#definelist"] = list;
   table["#constlist"] = list;
 }

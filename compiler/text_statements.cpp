@@ -61,8 +61,11 @@ void WriteTextLine(CompileContext& context) {
 }
 
 void AddTextDirectives(StatementTable& table) {
-  table["#braille"] = {CountRule::kUnchecked, 0, true, false, false, &MeasureBraille,
-                       &WriteBraille};
+  table["#braille"] = {.count_rule = CountRule::kUnchecked,
+                       .needs_org = true,
+                       .log_keyword = false,
+                       .measure = &MeasureBraille,
+                       .write = &WriteBraille};
 }
 
 }  // namespace korvex::compiler

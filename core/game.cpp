@@ -34,4 +34,10 @@ std::string_view GameTitle(std::string_view game_code) {
   return game ? game->title : std::string_view();
 }
 
+std::vector<std::string_view> GameCodes() {
+  std::vector<std::string_view> codes;
+  for (const Game& game : kGames) codes.push_back(game.code);
+  return codes;
+}
+
 }  // namespace korvex

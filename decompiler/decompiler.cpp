@@ -13,10 +13,6 @@
 namespace korvex {
 namespace {
 
-std::string ErrorMessage(int number, std::string_view description) {
-  return "Error " + std::to_string(number) + " \"" + std::string(description) + "\".";
-}
-
 bool StdHeaderPresent(const std::string& folder) {
   std::error_code error;
   return std::filesystem::is_regular_file(std::filesystem::path(folder) / "std.ivh", error);
@@ -68,11 +64,12 @@ DecompileResult Decompile(const RomImage& rom, const DecompileRequest& request,
     result.status = DecompileResult::Status::kDone;
   } catch (const std::bad_alloc&) {
     result.status = DecompileResult::Status::kFailed;
-    result.message = ErrorMessage(7, "Out of memory");
+    result.message = ErrorText(kErrOutOfMemory);
   } catch (const std::exception& error) {
     // Not expected from any input; shown rather than lost.
     result.status = DecompileResult::Status::kFailed;
-    result.message = ErrorMessage(51, std::string("Internal error: ") + error.what());
+    result.message =
+        ErrorText(kErrInternal, std::string(ErrorDescription(kErrInternal)) + ": " + error.what());
   }
   result.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -87,9 +84,7 @@ DecompileResult DecompileFile(const std::string& rom_path, const DecompileReques
   if (!rom) {
     DecompileResult result;
     result.status = DecompileResult::Status::kFailed;
-    result.message = error == RomOpenError::kMissing
-                         ? ErrorMessage(kErrFileNotFound, "File not found")
-                         : ErrorMessage(kErrFileAccess, "Path/File access error");
+    result.message = ErrorText(error == RomOpenError::kMissing ? kErrFileNotFound : kErrFileAccess);
     return result;
   }
   // An offset past the end of the file has nothing to read: say so rather than
@@ -97,7 +92,7 @@ DecompileResult DecompileFile(const std::string& rom_path, const DecompileReques
   if (request.offset >= rom->Length()) {
     DecompileResult result;
     result.status = DecompileResult::Status::kFailed;
-    result.message = ErrorMessage(kErrOutsideRom, "Bad record number");
+    result.message = ErrorText(kErrOutsideRom);
     return result;
   }
   return Decompile(*rom, request, state);

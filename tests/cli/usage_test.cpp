@@ -1,6 +1,8 @@
 // The program's own help and usage errors, run as a real process.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "support/run_program.h"
 
 namespace korvex {
@@ -46,6 +48,20 @@ TEST(CliUsage, HelpForOneCommand) {
   const auto braille = RunProgram(KORVEX_CLI, {"help", "braille"});
   EXPECT_EQ(braille.exit_code, 0);
   EXPECT_TRUE(Contains(braille.out, "korvex-cli braille encode TEXT"));
+}
+
+// Each command the overview lists has its own help, not a neighbour's.
+TEST(CliUsage, EveryListedCommandHasItsOwnHelp) {
+  const std::string overview = RunProgram(KORVEX_CLI, {"--help"}).out;
+  std::istringstream lines(overview.substr(overview.find("Commands:\n") + 10));
+  int commands = 0;
+  for (std::string line; std::getline(lines, line) && !line.empty(); ++commands) {
+    const std::string name = line.substr(2, line.find(' ', 2) - 2);
+    const auto help = RunProgram(KORVEX_CLI, {"help", name});
+    EXPECT_EQ(help.exit_code, 0) << name;
+    EXPECT_TRUE(help.out.starts_with("Usage: korvex-cli " + name + " ")) << help.out;
+  }
+  EXPECT_GE(commands, 5);
 }
 
 TEST(CliUsage, MistakesGiveUsageOnStderrAndExitTwo) {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/subcommand.h"
+
+// What each subcommand file offers the table in subcommand_table.cpp: its
+// handler and the full text of "help NAME", which lives beside the options the
+// handler reads.
+namespace korvex::cli {
+
+int RunBraille(const std::vector<std::string>& args, Io& io);
+extern const std::string_view kBrailleHelp;
+
+int RunCommand(const std::vector<std::string>& args, Io& io);
+extern const std::string_view kCommandHelp;
+
+int RunCompile(const std::vector<std::string>& args, Io& io);
+extern const std::string_view kCompileHelp;
+
+int RunDecompile(const std::vector<std::string>& args, Io& io);
+extern const std::string_view kDecompileHelp;
+
+int RunText(const std::vector<std::string>& args, Io& io);
+extern const std::string_view kTextHelp;
+
+}  // namespace korvex::cli

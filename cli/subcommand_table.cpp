@@ -1,0 +1,33 @@
+// Every korvex-cli subcommand, in the order "korvex-cli --help" lists them.
+#include "cli/subcommand_handlers.h"
+
+namespace korvex::cli {
+
+std::span<const Subcommand> SubcommandTable() {
+  // Built on first use, after the help texts of the other files exist.
+  static const Subcommand kTable[] = {
+      {.name = "braille",
+       .synopsis = "encode braille text into bytes, or decode bytes into braille text",
+       .help = kBrailleHelp,
+       .run = RunBraille},
+      {.name = "command",
+       .synopsis = "show a script command's opcode, size, parameters and description",
+       .help = kCommandHelp,
+       .run = RunCommand},
+      {.name = "compile",
+       .synopsis = "scripts into a ROM (or a trial compile)",
+       .help = kCompileHelp,
+       .run = RunCompile},
+      {.name = "decompile",
+       .synopsis = "turn the script at a ROM offset back into script text",
+       .help = kDecompileHelp,
+       .run = RunDecompile},
+      {.name = "text",
+       .synopsis = "encode game text into bytes, or decode bytes into game text",
+       .help = kTextHelp,
+       .run = RunText},
+  };
+  return kTable;
+}
+
+}  // namespace korvex::cli
