@@ -17,6 +17,7 @@
 #include <QTextBlock>
 #include <QUrl>
 
+#include "core/error_numbers.h"
 #include "editor/code_edit.h"
 #include "editor/document_toolbar.h"
 #include "ui_common/file_kind.h"
@@ -151,7 +152,7 @@ QAction* DocumentCommandHost::MainAction(const char* name) const {
 }
 
 QString DocumentCommandHost::ProgramFolderPath() const {
-  return program_folder_.isEmpty() ? ProgramFolder() : program_folder_;
+  return program_folder_.isEmpty() ? DataFolderPath() : program_folder_;
 }
 
 bool DocumentCommandHost::LogShown() const {
@@ -250,7 +251,8 @@ bool DocumentCommandHost::Decompile(FrmIvrelIDE* doc) {
   const QFileInfo info(rom);
   if (info.isFile() && request.offset >= static_cast<quint64>(info.size())) {
     ShowMessage(main_,
-                Txt(13023, QStringLiteral("Error ")) + QStringLiteral("63 \"Bad record number\"."),
+                QString::fromStdString(ErrorText(kErrOutsideRom, ErrorDescription(kErrOutsideRom),
+                                                 0, Txt(13023, QStringLiteral("Error ")).toStdString())),
                 MsgIcon::kWarning);
     return false;
   }

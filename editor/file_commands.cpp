@@ -103,7 +103,7 @@ FileCommands::FileCommands(FrmMain* main, Settings& settings)
   connect(main->Action("mnuDravik"), &QAction::triggered, this, [rom_argument] {
     StartSiblingProgram(SiblingProgram::kDravik, ProgramFolder(), rom_argument());
   });
-  connect(main->Action("mnuGuide"), &QAction::triggered, this, [] { OpenGuide(ProgramFolder()); });
+  connect(main->Action("mnuGuide"), &QAction::triggered, this, [] { OpenGuide(DataFolderPath()); });
   connect(main->Menu("mnuTools"), &QMenu::aboutToShow, this, [this] {
     main_->Action("mnuGapscan")
         ->setEnabled(SiblingProgramPresent(SiblingProgram::kGapscan, ProgramFolder()));
@@ -111,7 +111,7 @@ FileCommands::FileCommands(FrmMain* main, Settings& settings)
         ->setEnabled(SiblingProgramPresent(SiblingProgram::kDravik, ProgramFolder()));
   });
   connect(main->Menu("mnuHelp"), &QMenu::aboutToShow, this,
-          [this] { main_->Action("mnuGuide")->setEnabled(!GuidePath(ProgramFolder()).isEmpty()); });
+          [this] { main_->Action("mnuGuide")->setEnabled(!GuidePath(DataFolderPath()).isEmpty()); });
   connect(main->Menu("mnuFile"), &QMenu::aboutToShow, this, &FileCommands::RefreshFileMenu);
   connect(main->Menu("mnuFormat"), &QMenu::aboutToShow, this, &FileCommands::RefreshFormatMenu);
 }
@@ -337,7 +337,7 @@ void FileCommands::OpenAutoSave() {
 
 void FileCommands::OpenTemplates() {
   if (!frm_template_) {
-    frm_template_ = new FrmTemplate(main_->SettingsFile().Path(), ProgramFolder(), main_);
+    frm_template_ = new FrmTemplate(main_->SettingsFile().Path(), DataFolderPath(), main_);
     connect(frm_template_, &FrmTemplate::InsertRequested, this, &FileCommands::ReplaceSelection);
   }
   frm_template_->show();

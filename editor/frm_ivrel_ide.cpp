@@ -350,7 +350,7 @@ bool FrmIvrelIDE::OfferToSave() {
 }
 
 void FrmIvrelIDE::NewTabTemplate() {
-  const QString folder = TemplateFolder().isEmpty() ? ProgramFolder() : TemplateFolder();
+  const QString folder = TemplateFolder().isEmpty() ? DataFolderPath() : TemplateFolder();
   QFile file(folder + QStringLiteral("/new.ivt"));
   if (!file.exists() || !file.open(QIODevice::ReadOnly)) return;
   const DecodedScript decoded = DecodeScript(file.readAll());

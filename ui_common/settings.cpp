@@ -2,9 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+
+#include "core/data_folder.h"
 
 namespace korvex {
 
@@ -121,6 +124,11 @@ bool WriteExitSettings(IniFile& file, const Settings& s, bool window_minimized) 
 
 QString ProgramFolder() {
   return QCoreApplication::applicationDirPath();
+}
+
+QString DataFolderPath() {
+  return QFile::decodeName(
+      QByteArray::fromStdString(DataFolder(QFile::encodeName(ProgramFolder()).toStdString())));
 }
 
 QString DefaultSettingsPath() {

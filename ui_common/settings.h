@@ -60,5 +60,8 @@ bool WriteExitSettings(IniFile& file, const Settings& s, bool window_minimized);
 // $XDG_CONFIG_HOME/korvex/.
 QString DefaultSettingsPath();
 QString ProgramFolder();
+// The folder of the standard headers, the templates and the guide: the program
+// folder, else an installed copy's share/korvex (the rule of korvex-cli too).
+QString DataFolderPath();
 
 }  // namespace korvex
