@@ -1,3 +1,4 @@
+#include "editor/menu_names.h"
 #include "editor/document_commands.h"
 
 #include <QAction>
@@ -252,7 +253,7 @@ bool DocumentCommandHost::Decompile(FrmIvrelIDE* doc) {
   if (info.isFile() && request.offset >= static_cast<quint64>(info.size())) {
     ShowMessage(main_,
                 QString::fromStdString(ErrorText(kErrOutsideRom, ErrorDescription(kErrOutsideRom),
-                                                 0, Txt(13023, QStringLiteral("Error ")).toStdString())),
+                                                 0, Txt(txt::kError, QStringLiteral("Error ")).toStdString())),
                 MsgIcon::kWarning);
     return false;
   }
@@ -537,7 +538,7 @@ bool DocumentCommands::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusOut:
       if (restore_topmost_) {
         restore_topmost_ = false;
-        if (const QAction* top = host_->MainAction("mnuAlwaysOnTop"); top && top->isChecked()) {
+        if (const QAction* top = host_->MainAction(menu::kAlwaysOnTop); top && top->isChecked()) {
           host_->main_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
           host_->main_->show();
         }
@@ -570,14 +571,14 @@ bool DocumentCommands::FilterCharacter(QObject* watched, QKeyEvent* key) {
   if (ZoomKey(key)) return true;
   switch (key->key()) {
     case Qt::Key_M:
-      if (QAction* a = host_->MainAction("mnuMenuBar")) {
+      if (QAction* a = host_->MainAction(menu::kMenuBar)) {
         a->trigger();
       } else if (QMenuBar* bar = host_->main_->menuBar()) {
         bar->setVisible(!bar->isVisible());
       }
       return true;
     case Qt::Key_S:
-      if (const QAction* a = host_->MainAction("mnuSave"); a && a->isEnabled())
+      if (const QAction* a = host_->MainAction(menu::kSave); a && a->isEnabled())
         host_->SaveCommand(doc_);
       return true;
     case Qt::Key_X:
@@ -610,7 +611,7 @@ bool DocumentCommands::HandleKeyRelease(QKeyEvent* key) {
     return true;
   }
   if (IsCtrlOnly(m) && ZoomKey(key)) {
-    QAction* a = host_->MainAction(key->key() == Qt::Key_Plus ? "mnuZoomIn" : "mnuZoomOut");
+    QAction* a = host_->MainAction(key->key() == Qt::Key_Plus ? menu::kZoomIn : menu::kZoomOut);
     if (a && a->isEnabled()) a->trigger();
     return true;
   }
@@ -656,7 +657,7 @@ void DocumentCommands::RunCtrlShiftCommand(int key) {
       break;
     case Qt::Key_Equal:
     case Qt::Key_Plus:
-      if (QAction* a = host_->MainAction("mnuZoomIn"); a && a->isEnabled()) a->trigger();
+      if (QAction* a = host_->MainAction(menu::kZoomIn); a && a->isEnabled()) a->trigger();
       break;
     default:
       // The Text Adjuster (A) and the Hex Viewer (H) join with their windows.

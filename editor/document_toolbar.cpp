@@ -98,17 +98,17 @@ DocumentToolbar::DocumentToolbar(QWidget* parent) : QObject(parent) {
   bar_->addWidget(cbo_file_);
 
   open_ =
-      make("cmdOpen", 13027, "Open...", ThemeIcon("document-open", QStyle::SP_DialogOpenButton));
-  save_ = make("cmdSave", 13035, "Save Script",
+      make("cmdOpen", txt::kOpen, "Open...", ThemeIcon("document-open", QStyle::SP_DialogOpenButton));
+  save_ = make("cmdSave", txt::kSaveScript, "Save Script",
                ThemeIcon("document-save", QStyle::SP_DialogSaveButton));
-  compile_ = make("cmdCompile", 13036, "Compile", ThemeIcon("run-build", QStyle::SP_MediaPlay));
-  debug_ = make("cmdDebug", 13043, "Debug", ThemeIcon("debug-run", QStyle::SP_MediaSeekForward));
-  show_log_ = make("cmdShowLog", 13028, "Show Log",
+  compile_ = make("cmdCompile", txt::kCompile, "Compile", ThemeIcon("run-build", QStyle::SP_MediaPlay));
+  debug_ = make("cmdDebug", txt::kDebug, "Debug", ThemeIcon("debug-run", QStyle::SP_MediaSeekForward));
+  show_log_ = make("cmdShowLog", txt::kShowLog, "Show Log",
                    ThemeIcon("text-x-generic", QStyle::SP_FileDialogDetailedView));
   show_log_->setCheckable(true);
   decompile_ =
-      make("cmdDecompile", 13029, "Decompile", ThemeIcon("go-jump", QStyle::SP_ArrowForward));
-  level_script_ = make("cmdLevelScript", 13030, "Level Script",
+      make("cmdDecompile", txt::kDecompile, "Decompile", ThemeIcon("go-jump", QStyle::SP_ArrowForward));
+  level_script_ = make("cmdLevelScript", txt::kLevelScript, "Level Script",
                        ThemeIcon("view-list-tree", QStyle::SP_FileDialogListView));
   level_script_->setCheckable(true);
   // The keys of the commands, as the desktop writes them.

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "ui_common/string_table.h"
+#include "ui_common/ui_texts.h"
 
 namespace korvex {
 
@@ -31,10 +32,10 @@ QString AssociatedApplication(const QString& path) {
 }
 
 QString AskProgram(QWidget* parent) {
-  QFileDialog dialog(parent, Txt(13037, QStringLiteral("Select Emulator")));
+  QFileDialog dialog(parent, Txt(txt::kSelectEmulator, QStringLiteral("Select Emulator")));
   dialog.setObjectName(QStringLiteral("dlgEmulator"));
   dialog.setFileMode(QFileDialog::ExistingFile);
-  QString filter = Txt(13034, QStringLiteral("Programs (*.exe)"));
+  QString filter = Txt(txt::kProgramFiles, QStringLiteral("Programs (*.exe)"));
 #ifndef Q_OS_WIN
   // Programs here carry no extension.
   filter.replace(QStringLiteral("*.exe"), QStringLiteral("*"));

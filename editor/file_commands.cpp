@@ -1,3 +1,4 @@
+#include "editor/menu_names.h"
 #include "editor/file_commands.h"
 
 #include <QAction>
@@ -23,6 +24,7 @@
 #include "editor/sibling_programs.h"
 #include "editor/status_panels.h"
 #include "ui_common/string_table.h"
+#include "ui_common/ui_texts.h"
 #include "tools/about/frm_about.h"
 #include "editor/auto_save_timer.h"
 #include "tools/auto_save/frm_auto_save.h"
@@ -77,43 +79,43 @@ FileCommands::FileCommands(FrmMain* main, Settings& settings)
   auto_save_ = new AutoSaveTimer([main] { return main->ActiveDocument(); }, this);
   for (int i = 0; i < kCustomColors; ++i) QColorDialog::setCustomColor(i, Qt::white);
 
-  Connect("mnuBackup", &FileCommands::Backup);
-  Connect("mnuRevert", &FileCommands::Revert);
-  Connect("mnuInsertDateTime", &FileCommands::InsertDateTime);
-  Connect("mnuPrint", &FileCommands::Print);
-  Connect("mnuResetColors", &FileCommands::ResetColors);
-  Connect("mnuFont", &FileCommands::ChooseFont);
-  Connect("mnuResetFont", &FileCommands::ResetFont);
-  Connect("mnuAutoSave", &FileCommands::OpenAutoSave);
-  Connect("mnuScriptTemplates", &FileCommands::OpenTemplates);
-  Connect("mnuAbout", &FileCommands::OpenAbout);
-  connect(main->Action("mnuReadOnly"), &QAction::triggered, this, &FileCommands::SetReadOnly);
-  connect(main->Action("mnuBackColor"), &QAction::triggered, this, [this] { ChooseColor(true); });
-  connect(main->Action("mnuForeColor"), &QAction::triggered, this, [this] { ChooseColor(false); });
-  connect(main->Action("mnuZoomIn"), &QAction::triggered, this, [this] { Zoom(1); });
-  connect(main->Action("mnuZoomOut"), &QAction::triggered, this, [this] { Zoom(-1); });
+  Connect(menu::kBackup, &FileCommands::Backup);
+  Connect(menu::kRevert, &FileCommands::Revert);
+  Connect(menu::kInsertDateTime, &FileCommands::InsertDateTime);
+  Connect(menu::kPrint, &FileCommands::Print);
+  Connect(menu::kResetColors, &FileCommands::ResetColors);
+  Connect(menu::kFont, &FileCommands::ChooseFont);
+  Connect(menu::kResetFont, &FileCommands::ResetFont);
+  Connect(menu::kAutoSave, &FileCommands::OpenAutoSave);
+  Connect(menu::kScriptTemplates, &FileCommands::OpenTemplates);
+  Connect(menu::kAbout, &FileCommands::OpenAbout);
+  connect(main->Action(menu::kReadOnly), &QAction::triggered, this, &FileCommands::SetReadOnly);
+  connect(main->Action(menu::kBackColor), &QAction::triggered, this, [this] { ChooseColor(true); });
+  connect(main->Action(menu::kForeColor), &QAction::triggered, this, [this] { ChooseColor(false); });
+  connect(main->Action(menu::kZoomIn), &QAction::triggered, this, [this] { Zoom(1); });
+  connect(main->Action(menu::kZoomOut), &QAction::triggered, this, [this] { Zoom(-1); });
 
   const auto rom_argument = [this] {
     FrmIvrelIDE* doc = main_->ActiveDocument();
     return doc && doc->CurrentSlotIsRom() ? doc->LoadedFile() : QString();
   };
-  connect(main->Action("mnuGapscan"), &QAction::triggered, this, [rom_argument] {
+  connect(main->Action(menu::kGapscan), &QAction::triggered, this, [rom_argument] {
     StartSiblingProgram(SiblingProgram::kGapscan, ProgramFolder(), rom_argument());
   });
-  connect(main->Action("mnuDravik"), &QAction::triggered, this, [rom_argument] {
+  connect(main->Action(menu::kDravik), &QAction::triggered, this, [rom_argument] {
     StartSiblingProgram(SiblingProgram::kDravik, ProgramFolder(), rom_argument());
   });
-  connect(main->Action("mnuGuide"), &QAction::triggered, this, [] { OpenGuide(DataFolderPath()); });
-  connect(main->Menu("mnuTools"), &QMenu::aboutToShow, this, [this] {
-    main_->Action("mnuGapscan")
+  connect(main->Action(menu::kGuide), &QAction::triggered, this, [] { OpenGuide(DataFolderPath()); });
+  connect(main->Menu(menu::kTools), &QMenu::aboutToShow, this, [this] {
+    main_->Action(menu::kGapscan)
         ->setEnabled(SiblingProgramPresent(SiblingProgram::kGapscan, ProgramFolder()));
-    main_->Action("mnuDravik")
+    main_->Action(menu::kDravik)
         ->setEnabled(SiblingProgramPresent(SiblingProgram::kDravik, ProgramFolder()));
   });
-  connect(main->Menu("mnuHelp"), &QMenu::aboutToShow, this,
-          [this] { main_->Action("mnuGuide")->setEnabled(!GuidePath(DataFolderPath()).isEmpty()); });
-  connect(main->Menu("mnuFile"), &QMenu::aboutToShow, this, &FileCommands::RefreshFileMenu);
-  connect(main->Menu("mnuFormat"), &QMenu::aboutToShow, this, &FileCommands::RefreshFormatMenu);
+  connect(main->Menu(menu::kHelp), &QMenu::aboutToShow, this,
+          [this] { main_->Action(menu::kGuide)->setEnabled(!GuidePath(DataFolderPath()).isEmpty()); });
+  connect(main->Menu(menu::kFile), &QMenu::aboutToShow, this, &FileCommands::RefreshFileMenu);
+  connect(main->Menu(menu::kFormat), &QMenu::aboutToShow, this, &FileCommands::RefreshFormatMenu);
 }
 
 FileCommands::~FileCommands() = default;
@@ -134,7 +136,7 @@ void FileCommands::Connect(const char* action, void (FileCommands::*command)()) 
 void FileCommands::Start() {
   const AutoSaveChoice choice = ReadAutoSave(main_->SettingsFile());
   auto_save_->Apply(choice.enabled, choice.seconds);
-  QAction* item = main_->Action("mnuAutoSave");
+  QAction* item = main_->Action(menu::kAutoSave);
   const QSignalBlocker block(item);
   item->setChecked(choice.enabled);
   RefreshFormatMenu();
@@ -142,12 +144,12 @@ void FileCommands::Start() {
 
 void FileCommands::RefreshDocumentItems(FrmIvrelIDE* doc) {
   const bool read_only = doc->txtCode()->isReadOnly();
-  main_->Action("mnuRevert")->setEnabled(doc->RevertEnabled());
-  main_->Action("mnuBackup")->setEnabled(!doc->LoadedFile().isEmpty());
-  main_->Action("mnuPrint")->setEnabled(doc->PrintEnabled() && !no_printer_);
-  main_->Action("mnuReadOnly")->setChecked(read_only);
-  main_->Action("mnuUndo")->setEnabled(!read_only && doc->CanUndo());
-  main_->Action("mnuRedo")->setEnabled(!read_only && doc->CanRedo());
+  main_->Action(menu::kRevert)->setEnabled(doc->RevertEnabled());
+  main_->Action(menu::kBackup)->setEnabled(!doc->LoadedFile().isEmpty());
+  main_->Action(menu::kPrint)->setEnabled(doc->PrintEnabled() && !no_printer_);
+  main_->Action(menu::kReadOnly)->setChecked(read_only);
+  main_->Action(menu::kUndo)->setEnabled(!read_only && doc->CanUndo());
+  main_->Action(menu::kRedo)->setEnabled(!read_only && doc->CanRedo());
 }
 
 void FileCommands::RefreshFileMenu() {
@@ -159,8 +161,8 @@ void FileCommands::RefreshFileMenu() {
 void FileCommands::RefreshFormatMenu() {
   FrmIvrelIDE* doc = main_->ActiveDocument();
   if (!doc) return;
-  QAction* in = main_->Action("mnuZoomIn");
-  QAction* out = main_->Action("mnuZoomOut");
+  QAction* in = main_->Action(menu::kZoomIn);
+  QAction* out = main_->Action(menu::kZoomOut);
   const ZoomItems items =
       ZoomLimits(doc->txtCode()->font().pointSizeF(), {in->isEnabled(), out->isEnabled()});
   in->setEnabled(items.zoom_in);
@@ -180,7 +182,7 @@ void FileCommands::Backup() {
                        MsgIcon::kWarning, MsgButtons::kYesNo) == MsgAnswer::kYes;
   });
   if (result == BackupResult::kFailed) {
-    ShowMessage(main_, Txt(13039, QStringLiteral("The file could not be saved.")), MsgIcon::kError);
+    ShowMessage(main_, Txt(txt::kFileNotSaved, QStringLiteral("The file could not be saved.")), MsgIcon::kError);
   }
 }
 
@@ -188,7 +190,7 @@ void FileCommands::Revert() {
   FrmIvrelIDE* doc = main_->ActiveDocument();
   if (!doc->IsDirty() || doc->CurrentSlotIsRom() || doc->LoadedFile().isEmpty()) return;
   doc->LoadFile();
-  main_->Action("mnuRevert")->setEnabled(false);
+  main_->Action(menu::kRevert)->setEnabled(false);
 }
 
 void FileCommands::SetReadOnly(bool on) {
@@ -291,7 +293,7 @@ void FileCommands::Zoom(int points) {
   }
   settings_.font_size = doc->txtCode()->font().pointSizeF();
   RebuildGutter(doc);
-  main_->Action(points > 0 ? "mnuZoomOut" : "mnuZoomIn")->setEnabled(true);
+  main_->Action(points > 0 ? menu::kZoomOut : menu::kZoomIn)->setEnabled(true);
   RefreshFormatMenu();
   doc->txtCode()->setUpdatesEnabled(true);
 }
@@ -305,8 +307,8 @@ void FileCommands::ResetFont() {
   settings_.font_size = kDefaultFontPoints;
   settings_.font_bold = settings_.font_italic = false;
   RebuildGutter(doc);
-  main_->Action("mnuZoomIn")->setEnabled(true);
-  main_->Action("mnuZoomOut")->setEnabled(true);
+  main_->Action(menu::kZoomIn)->setEnabled(true);
+  main_->Action(menu::kZoomOut)->setEnabled(true);
   doc->txtCode()->setUpdatesEnabled(true);
 }
 
@@ -314,7 +316,7 @@ void FileCommands::ResetFont() {
 
 void FileCommands::OpenAutoSave() {
   // The item only opens the dialog: its mark follows the dialog's OK.
-  QAction* item = main_->Action("mnuAutoSave");
+  QAction* item = main_->Action(menu::kAutoSave);
   {
     const QSignalBlocker block(item);
     item->setChecked(auto_save_->IsRunning());
@@ -325,7 +327,7 @@ void FileCommands::OpenAutoSave() {
       auto_save_->Apply(choice.enabled, choice.seconds);
       settings_.auto_save = choice.enabled ? 1 : 0;
       settings_.save_interval = choice.seconds;
-      QAction* item = main_->Action("mnuAutoSave");
+      QAction* item = main_->Action(menu::kAutoSave);
       const QSignalBlocker block(item);
       item->setChecked(choice.enabled);
     });

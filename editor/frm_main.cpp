@@ -1,3 +1,4 @@
+#include "editor/menu_names.h"
 #include "editor/frm_main.h"
 
 #include <QApplication>
@@ -83,7 +84,7 @@ FrmMain::FrmMain(const QString& settings_path, QWidget* parent)
   connect(doc_commands_, &DocumentCommandHost::DocumentChanged, this, [this](FrmIvrelIDE* doc) {
     if (doc == ActiveDocument()) RefreshMenus();
   });
-  connect(Action("mnuDecompileOptions"), &QAction::triggered, this,
+  connect(Action(menu::kDecompileOptions), &QAction::triggered, this,
           [this] { doc_commands_->ShowDecompileOptions(ActiveDocument()); });
 
   auto* central = new QWidget(this);
@@ -108,52 +109,52 @@ FrmMain::FrmMain(const QString& settings_path, QWidget* parent)
   connect(tab_strip_, &TabStrip::CloseRequested, this, &FrmMain::CloseActiveTab);
   connect(txt_command_line_, &QLineEdit::textChanged, this, &FrmMain::OnCommandLineChanged);
 
-  connect(Action("mnuNewTab"), &QAction::triggered, this, &FrmMain::NewTab);
-  connect(Action("mnuOpen"), &QAction::triggered, this, &FrmMain::Open);
-  connect(Action("mnuSave"), &QAction::triggered, this, [this] { SaveActive(true); });
-  connect(Action("mnuSaveAs"), &QAction::triggered, this, [this] { SaveActive(false); });
-  connect(Action("mnuClose"), &QAction::triggered, this, &FrmMain::CloseActiveTab);
-  connect(Action("mnuExit"), &QAction::triggered, this, &FrmMain::Exit);
+  connect(Action(menu::kNewTab), &QAction::triggered, this, &FrmMain::NewTab);
+  connect(Action(menu::kOpen), &QAction::triggered, this, &FrmMain::Open);
+  connect(Action(menu::kSave), &QAction::triggered, this, [this] { SaveActive(true); });
+  connect(Action(menu::kSaveAs), &QAction::triggered, this, [this] { SaveActive(false); });
+  connect(Action(menu::kClose), &QAction::triggered, this, &FrmMain::CloseActiveTab);
+  connect(Action(menu::kExit), &QAction::triggered, this, &FrmMain::Exit);
   for (int k = 1; k <= RecentFiles::kMaxEntries; ++k) {
     connect(Action(QStringLiteral("mnuRecent%1").arg(k)), &QAction::triggered, this,
             [this, k] { OpenRecent(k); });
   }
-  connect(Action("mnuRecentClear"), &QAction::triggered, this, [this] {
+  connect(Action(menu::kRecentClear), &QAction::triggered, this, [this] {
     recent_.Clear();
     RefreshRecentFiles();
   });
-  connect(Action("mnuUndo"), &QAction::triggered, this, [this] { ActiveDocument()->Undo(); });
-  connect(Action("mnuRedo"), &QAction::triggered, this, [this] { ActiveDocument()->Redo(); });
-  connect(Action("mnuCut"), &QAction::triggered, this,
+  connect(Action(menu::kUndo), &QAction::triggered, this, [this] { ActiveDocument()->Undo(); });
+  connect(Action(menu::kRedo), &QAction::triggered, this, [this] { ActiveDocument()->Redo(); });
+  connect(Action(menu::kCut), &QAction::triggered, this,
           [this] { ActiveDocument()->txtCode()->cut(); });
-  connect(Action("mnuCopy"), &QAction::triggered, this,
+  connect(Action(menu::kCopy), &QAction::triggered, this,
           [this] { ActiveDocument()->txtCode()->copy(); });
-  connect(Action("mnuPaste"), &QAction::triggered, this,
+  connect(Action(menu::kPaste), &QAction::triggered, this,
           [this] { ActiveDocument()->txtCode()->paste(); });
-  connect(Action("mnuDelete"), &QAction::triggered, this,
+  connect(Action(menu::kDelete), &QAction::triggered, this,
           [this] { ActiveDocument()->txtCode()->textCursor().removeSelectedText(); });
-  connect(Action("mnuSelectAll"), &QAction::triggered, this, [this] {
+  connect(Action(menu::kSelectAll), &QAction::triggered, this, [this] {
     ActiveDocument()->txtCode()->selectAll();
     ActiveDocument()->txtCode()->ensureCursorVisible();
   });
-  connect(Action("mnuAlwaysOnTop"), &QAction::toggled, this, [this](bool on) {
+  connect(Action(menu::kAlwaysOnTop), &QAction::toggled, this, [this](bool on) {
     settings_.always_on_top = on;
     ApplyOptions();
   });
-  connect(Action("mnuRememberSize"), &QAction::toggled, this,
+  connect(Action(menu::kRememberSize), &QAction::toggled, this,
           [this](bool on) { settings_.remember_size = on; });
-  connect(Action("mnuDiscardChanges"), &QAction::toggled, this,
+  connect(Action(menu::kDiscardChanges), &QAction::toggled, this,
           [this](bool on) { settings_.discard_changes = on; });
-  connect(Action("mnuShowRecentFiles"), &QAction::toggled, this, [this](bool on) {
+  connect(Action(menu::kShowRecentFiles), &QAction::toggled, this, [this](bool on) {
     settings_.show_recent_files = on;
     ApplyOptions();
   });
-  connect(Action("mnuStatusBar"), &QAction::toggled, this, [this](bool on) {
+  connect(Action(menu::kStatusBar), &QAction::toggled, this, [this](bool on) {
     settings_.status_bar = on;
     ApplyOptions();
   });
-  connect(Menu("mnuFile"), &QMenu::aboutToShow, this, &FrmMain::RefreshMenus);
-  connect(Menu("mnuEdit"), &QMenu::aboutToShow, this, &FrmMain::RefreshEditMenu);
+  connect(Menu(menu::kFile), &QMenu::aboutToShow, this, &FrmMain::RefreshMenus);
+  connect(Menu(menu::kEdit), &QMenu::aboutToShow, this, &FrmMain::RefreshEditMenu);
 }
 
 FrmMain::~FrmMain() {
@@ -208,18 +209,18 @@ void FrmMain::ApplyOptions() {
     const QSignalBlocker block(a);
     a->setChecked(on);
   };
-  set_checked("mnuAlwaysOnTop", settings_.always_on_top);
-  set_checked("mnuRememberSize", settings_.remember_size);
-  set_checked("mnuDiscardChanges", settings_.discard_changes);
-  set_checked("mnuShowRecentFiles", settings_.show_recent_files);
-  set_checked("mnuStatusBar", settings_.status_bar);
+  set_checked(menu::kAlwaysOnTop, settings_.always_on_top);
+  set_checked(menu::kRememberSize, settings_.remember_size);
+  set_checked(menu::kDiscardChanges, settings_.discard_changes);
+  set_checked(menu::kShowRecentFiles, settings_.show_recent_files);
+  set_checked(menu::kStatusBar, settings_.status_bar);
   if (settings_.always_on_top != bool(windowFlags() & Qt::WindowStaysOnTopHint)) {
     const bool visible = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, settings_.always_on_top);
     if (visible) show();
   }
-  Menu("mnuRecent")->menuAction()->setVisible(settings_.show_recent_files);
-  Action("-mnuRecentSeparator")->setVisible(settings_.show_recent_files);
+  Menu(menu::kRecent)->menuAction()->setVisible(settings_.show_recent_files);
+  Action(menu::kRecentSeparator)->setVisible(settings_.show_recent_files);
   status_->setVisible(settings_.status_bar);
   window_options_->Apply();
 }
@@ -426,12 +427,12 @@ void FrmMain::SaveActive(bool same_file) {
 
 void FrmMain::RefreshMenus() {
   FrmIvrelIDE* doc = ActiveDocument();
-  Action("mnuNewTab")->setEnabled(tab_strip_->Tabs()->count() < tab_limit_);
+  Action(menu::kNewTab)->setEnabled(tab_strip_->Tabs()->count() < tab_limit_);
   if (!doc) return;
-  Action("mnuSave")->setEnabled(doc->SaveEnabled());
-  Action("mnuSaveAs")->setEnabled(doc->SaveAsEnabled());
-  Action("mnuUndo")->setEnabled(doc->CanUndo());
-  Action("mnuRedo")->setEnabled(doc->CanRedo());
+  Action(menu::kSave)->setEnabled(doc->SaveEnabled());
+  Action(menu::kSaveAs)->setEnabled(doc->SaveAsEnabled());
+  Action(menu::kUndo)->setEnabled(doc->CanUndo());
+  Action(menu::kRedo)->setEnabled(doc->CanRedo());
   file_commands_->RefreshDocumentItems(doc);
 }
 
@@ -441,14 +442,14 @@ void FrmMain::RefreshEditMenu() {
   const bool has_text = !ActiveDocument()->IsEmpty();
   const QTextCursor cursor = code->textCursor();
   const bool selected = cursor.hasSelection();
-  Action("mnuCut")->setEnabled(has_text && selected && !code->isReadOnly());
-  Action("mnuCopy")->setEnabled(has_text && selected);
-  Action("mnuDelete")->setEnabled(has_text && selected && !code->isReadOnly());
-  Action("mnuPaste")
+  Action(menu::kCut)->setEnabled(has_text && selected && !code->isReadOnly());
+  Action(menu::kCopy)->setEnabled(has_text && selected);
+  Action(menu::kDelete)->setEnabled(has_text && selected && !code->isReadOnly());
+  Action(menu::kPaste)
       ->setEnabled(!QApplication::clipboard()->text().isEmpty() && !code->isReadOnly());
   const bool all = cursor.selectionStart() == 0 &&
                    cursor.selectionEnd() == code->document()->characterCount() - 1;
-  Action("mnuSelectAll")->setEnabled(!(has_text && all));
+  Action(menu::kSelectAll)->setEnabled(!(has_text && all));
 }
 
 void FrmMain::RefreshRecentFiles() {
@@ -460,7 +461,7 @@ void FrmMain::RefreshRecentFiles() {
     item->setVisible(used);
   }
   // The submenu's own item in the File menu is what the user sees greyed.
-  Menu("mnuRecent")->menuAction()->setEnabled(!entries.isEmpty());
+  Menu(menu::kRecent)->menuAction()->setEnabled(!entries.isEmpty());
 }
 
 void FrmMain::OpenRecent(int number) {
@@ -553,7 +554,7 @@ void FrmMain::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   if (isMinimized()) return;
   tab_limit_ = TabLimitForWidth(width());
-  Action("mnuNewTab")->setEnabled(tab_strip_->Tabs()->count() < tab_limit_);
+  Action(menu::kNewTab)->setEnabled(tab_strip_->Tabs()->count() < tab_limit_);
 }
 
 // --- Exit -----------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include <QString>
 #include <span>
 
+#include "editor/menu_names.h"
+
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -24,7 +26,7 @@ struct MenuRow {
     kSubmenu = 8,
     kHidden = 16
   };
-  const char* name;      // "mnuNewTab"; a name starting with "-" is a separator
+  const char* name;      // menu::kNewTab (editor/menu_names.h)
   const char* parent;    // the menu's name; nullptr for the menu bar
   int number;            // text number, 0 for none
   const char* caption;   // built-in English caption

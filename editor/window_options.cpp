@@ -1,3 +1,4 @@
+#include "editor/menu_names.h"
 #include "editor/window_options.h"
 
 #include <QApplication>
@@ -27,7 +28,7 @@ WindowOptions::WindowOptions(FrmMain* main, Settings& settings)
   popups_.BuildPopups(main, PopupMenuRows());
 
   sidebar_ = new Sidebar(main);
-  sidebar_->SetPopup(Popup(QStringLiteral("mnuSidebarPopup")));
+  sidebar_->SetPopup(Popup(menu::kSidebarPopup));
   dock_ = new QDockWidget(main);
   dock_->setObjectName(QStringLiteral("dockSidebar"));
   dock_->setTitleBarWidget(new QWidget(dock_));  // no title: it is part of the window
@@ -39,25 +40,25 @@ WindowOptions::WindowOptions(FrmMain* main, Settings& settings)
     connect(main_->Action(QString::fromLatin1(action)), &QAction::toggled, this,
             [this, member](bool on) { settings_.*member = on; });
   };
-  bool_option("mnuMinimizeToTray", &Settings::minimize_to_tray);
-  bool_option("mnuInlineHelp", &Settings::inline_help);
-  bool_option("mnuAutoCheck", &Settings::auto_update_check);
-  Toggle("mnuMenuBar", &WindowOptions::SetMenuBarShown);
-  Toggle("mnuSidebar", &WindowOptions::SetSidebarShown);
-  Toggle("mnuLineNumbers", &WindowOptions::SetLineNumbers);
-  connect(main_->Action(QStringLiteral("mnuSidebarRight")), &QAction::triggered, this,
+  bool_option(menu::kMinimizeToTray, &Settings::minimize_to_tray);
+  bool_option(menu::kInlineHelp, &Settings::inline_help);
+  bool_option(menu::kAutoCheck, &Settings::auto_update_check);
+  Toggle(menu::kMenuBar, &WindowOptions::SetMenuBarShown);
+  Toggle(menu::kSidebar, &WindowOptions::SetSidebarShown);
+  Toggle(menu::kLineNumbers, &WindowOptions::SetLineNumbers);
+  connect(main_->Action(menu::kSidebarRight), &QAction::triggered, this,
           [this] { SetSidebarRight(true); });
-  connect(main_->Action(QStringLiteral("mnuSidebarLeft")), &QAction::triggered, this,
+  connect(main_->Action(menu::kSidebarLeft), &QAction::triggered, this,
           [this] { SetSidebarRight(false); });
-  connect(PopupAction(QStringLiteral("mnuHideSidebar")), &QAction::triggered, this,
+  connect(PopupAction(menu::kHideSidebar), &QAction::triggered, this,
           [this] { SetSidebarShown(false); });
-  connect(PopupAction(QStringLiteral("mnuSwapSidebar")), &QAction::triggered, this,
+  connect(PopupAction(menu::kSwapSidebar), &QAction::triggered, this,
           [this] { SetSidebarRight(!settings_.sidebar_right); });
-  connect(PopupAction(QStringLiteral("mnuShowNotes")), &QAction::toggled, this,
+  connect(PopupAction(menu::kShowNotes), &QAction::toggled, this,
           &WindowOptions::SetNotesShown);
-  connect(PopupAction(QStringLiteral("mnuTrayOpen")), &QAction::triggered, this,
+  connect(PopupAction(menu::kTrayOpen), &QAction::triggered, this,
           &WindowOptions::RestoreFromTray);
-  connect(PopupAction(QStringLiteral("mnuTrayExit")), &QAction::triggered, this,
+  connect(PopupAction(menu::kTrayExit), &QAction::triggered, this,
           &WindowOptions::ExitFromTray);
   main->installEventFilter(this);
 }
@@ -75,12 +76,12 @@ void WindowOptions::Apply() {
   const auto mark = [&](const char* name, bool on) {
     set_checked(main_->Action(QString::fromLatin1(name)), on);
   };
-  mark("mnuMinimizeToTray", settings_.minimize_to_tray);
-  mark("mnuInlineHelp", settings_.inline_help);
-  mark("mnuAutoCheck", settings_.auto_update_check);
-  mark("mnuLineNumbers", settings_.line_numbers);
-  mark("mnuMenuBar", settings_.menu_bar);
-  mark("mnuSidebar", settings_.sidebar);
+  mark(menu::kMinimizeToTray, settings_.minimize_to_tray);
+  mark(menu::kInlineHelp, settings_.inline_help);
+  mark(menu::kAutoCheck, settings_.auto_update_check);
+  mark(menu::kLineNumbers, settings_.line_numbers);
+  mark(menu::kMenuBar, settings_.menu_bar);
+  mark(menu::kSidebar, settings_.sidebar);
   main_->menuBar()->setVisible(settings_.menu_bar);
   SetSidebarShown(settings_.sidebar);
   SetSidebarRight(settings_.sidebar_right);
@@ -97,7 +98,7 @@ void WindowOptions::SetMenuBarShown(bool on) {
   QApplication::processEvents();
   main_->setUpdatesEnabled(true);
   // Ctrl+M in a document toggles through the action: keep the mark in step.
-  QAction* item = main_->Action(QStringLiteral("mnuMenuBar"));
+  QAction* item = main_->Action(menu::kMenuBar);
   const QSignalBlocker block(item);
   item->setChecked(on);
 }
@@ -105,10 +106,10 @@ void WindowOptions::SetMenuBarShown(bool on) {
 void WindowOptions::SetSidebarShown(bool on) {
   settings_.sidebar = on;
   dock_->setVisible(on);
-  QAction* item = main_->Action(QStringLiteral("mnuSidebar"));
+  QAction* item = main_->Action(menu::kSidebar);
   const QSignalBlocker block(item);
   item->setChecked(on);
-  main_->Menu(QStringLiteral("mnuSidebarAlignment"))->setEnabled(on);
+  main_->Menu(menu::kSidebarAlignment)->setEnabled(on);
 }
 
 void WindowOptions::SetSidebarRight(bool right) {
@@ -116,7 +117,7 @@ void WindowOptions::SetSidebarRight(bool right) {
   const Qt::DockWidgetArea area = right ? Qt::RightDockWidgetArea : Qt::LeftDockWidgetArea;
   if (main_->dockWidgetArea(dock_) != area) main_->addDockWidget(area, dock_);
   sidebar_->SetRightSide(right);
-  for (const auto& [name, on] : {std::pair{"mnuSidebarRight", right}, {"mnuSidebarLeft", !right}}) {
+  for (const auto& [name, on] : {std::pair{menu::kSidebarRight, right}, {menu::kSidebarLeft, !right}}) {
     QAction* item = main_->Action(QString::fromLatin1(name));
     const QSignalBlocker block(item);
     item->setChecked(on);
@@ -126,7 +127,7 @@ void WindowOptions::SetSidebarRight(bool right) {
 void WindowOptions::SetNotesShown(bool on) {
   settings_.show_notes = on;
   sidebar_->txtNotes()->setVisible(on);
-  QAction* item = PopupAction(QStringLiteral("mnuShowNotes"));
+  QAction* item = PopupAction(menu::kShowNotes);
   const QSignalBlocker block(item);
   item->setChecked(on);
 }
@@ -175,7 +176,7 @@ void WindowOptions::ShowTrayIcon() {
     tray_->setObjectName(QStringLiteral("trayIcon"));
     tray_->setIcon(QIcon(main_->windowIcon().pixmap(kTrayIconSize, kTrayIconSize)));
     tray_->setToolTip(QStringLiteral("Korvex"));
-    tray_->setContextMenu(Popup(QStringLiteral("mnuTrayPopup")));
+    tray_->setContextMenu(Popup(menu::kTrayPopup));
     connect(tray_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
               if (reason == QSystemTrayIcon::DoubleClick) RestoreFromTray();

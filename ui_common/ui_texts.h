@@ -1,8 +1,10 @@
 #pragma once
 
-// Numbers of the string-table texts the editor shell uses by name.
+// Numbers of the string-table texts, by name: a number written out anywhere
+// else could name the wrong text unnoticed.
 namespace korvex::txt {
 
+inline constexpr int kCloseMenuItem = 6;
 inline constexpr int kHello = 1001;
 inline constexpr int kPressF1 = 1002;
 inline constexpr int kScriptCaption = 1003;
@@ -33,5 +35,44 @@ inline constexpr int kTextNotStorable = 13040;
 inline constexpr int kEnterInOffsetBox = 13049;
 inline constexpr int kCompileNeedsRom = 13050;
 inline constexpr int kUnknownGame = 13051;
+
+inline constexpr int kClear = 57;
+inline constexpr int kOK = 3002;
+inline constexpr int kScriptTemplates = 6000;
+inline constexpr int kBrowse = 6001;
+inline constexpr int kInsert = 6002;
+inline constexpr int kChooseTemplateFolder = 6003;
+inline constexpr int kPreview = 6004;
+inline constexpr int kDecompileOptions = 7000;
+inline constexpr int kDecompileMode = 7001;
+inline constexpr int kComments = 7005;
+inline constexpr int kRefactoring = 7006;
+inline constexpr int kCommentsToUse = 7007;
+inline constexpr int kRefactoringCheck = 7008;
+inline constexpr int kApply = 7009;
+inline constexpr int kDecompileOptionsCancel = 7010;
+inline constexpr int kAbout = 9000;
+inline constexpr int kDescription = 9001;
+inline constexpr int kAboutTagline = 9002;
+inline constexpr int kThanksAndGreetings = 9003;
+inline constexpr int kYay = 9009;
+inline constexpr int kCompilerOutput = 11000;
+inline constexpr int kClose = 11001;
+inline constexpr int kSaveLog = 11002;
+inline constexpr int kDynamicOffsets = 11003;
+inline constexpr int kCopy = 11004;
+inline constexpr int kError = 13023;
+inline constexpr int kOpen = 13027;
+inline constexpr int kShowLog = 13028;
+inline constexpr int kDecompile = 13029;
+inline constexpr int kLevelScript = 13030;
+inline constexpr int kProgramFiles = 13034;
+inline constexpr int kSaveScript = 13035;
+inline constexpr int kCompile = 13036;
+inline constexpr int kSelectEmulator = 13037;
+inline constexpr int kCompilerLogFiles = 13041;
+inline constexpr int kDebug = 13043;
+inline constexpr int kAutoSave = 17000;
+inline constexpr int kAutoSaveEvery = 17001;
 
 }  // namespace korvex::txt

@@ -1,6 +1,7 @@
 #include "tools/about/credits_scroller.h"
 
 #include "ui_common/string_table.h"
+#include "ui_common/ui_texts.h"
 
 namespace korvex {
 
@@ -54,10 +55,10 @@ QString AboutVersionText() {
 
 std::vector<CreditLine> AboutLines() {
   std::vector<CreditLine> lines = {
-      {Txt(9001, QStringLiteral("Description")), CreditLine::Style::kHeading},
-      {Txt(9002, QStringLiteral("A whole new scripting experience.")), CreditLine::Style::kNormal},
+      {Txt(txt::kDescription, QStringLiteral("Description")), CreditLine::Style::kHeading},
+      {Txt(txt::kAboutTagline, QStringLiteral("A whole new scripting experience.")), CreditLine::Style::kNormal},
       {LegalLine(), CreditLine::Style::kGreyed},
-      {Txt(9003, QStringLiteral("Thanks and greetings")), CreditLine::Style::kHeading},
+      {Txt(txt::kThanksAndGreetings, QStringLiteral("Thanks and greetings")), CreditLine::Style::kHeading},
   };
   for (const Credit& credit : kCredits) {
     lines.push_back(

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ui_common/string_table.h"
+#include "ui_common/ui_texts.h"
 #include "tools/common/dialog_buttons.h"
 
 namespace korvex {
@@ -19,11 +20,11 @@ namespace korvex {
 FrmAutoSave::FrmAutoSave(const QString& settings_path, QWidget* owner)
     : QDialog(owner, Qt::Tool), settings_(settings_path) {
   setObjectName(QStringLiteral("frmAutoSave"));
-  setWindowTitle(Txt(17000, QStringLiteral("Auto Save")));
+  setWindowTitle(Txt(txt::kAutoSave, QStringLiteral("Auto Save")));
   setModal(false);
 
   chk_auto_save_ = new QCheckBox(
-      Txt(17001, QStringLiteral("Save IVC/IVH/IVT files automatically every:")), this);
+      Txt(txt::kAutoSaveEvery, QStringLiteral("Save IVC/IVH/IVT files automatically every:")), this);
   chk_auto_save_->setObjectName(QStringLiteral("chkAutoSave"));
   scr_interval_ = new QScrollBar(Qt::Horizontal, this);
   scr_interval_->setObjectName(QStringLiteral("scrInterval"));
@@ -38,7 +39,7 @@ FrmAutoSave::FrmAutoSave(const QString& settings_path, QWidget* owner)
   txt_interval_->setFixedWidth(
       txt_interval_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
   txt_interval_->installEventFilter(this);
-  lbl_seconds_ = new QLabel(Txt(13025, QStringLiteral(" seconds.")), this);
+  lbl_seconds_ = new QLabel(Txt(txt::kSeconds, QStringLiteral(" seconds.")), this);
   lbl_seconds_->setObjectName(QStringLiteral("lblSeconds"));
   // The box and the bar are read out as the sentence they stand in.
   const QString spoken = chk_auto_save_->text().remove(u'&') + lbl_seconds_->text();
@@ -46,8 +47,8 @@ FrmAutoSave::FrmAutoSave(const QString& settings_path, QWidget* owner)
   scr_interval_->setAccessibleName(spoken);
 
   QDialogButtonBox* buttons =
-      MakeDialogButtons(this, {Txt(3002, QStringLiteral("OK")), QStringLiteral("cmdOk")},
-                        {Txt(3003, QStringLiteral("Cancel")), QStringLiteral("cmdCancel")});
+      MakeDialogButtons(this, {Txt(txt::kOK, QStringLiteral("OK")), QStringLiteral("cmdOk")},
+                        {Txt(txt::kCancel, QStringLiteral("Cancel")), QStringLiteral("cmdCancel")});
 
   auto* interval = new QHBoxLayout;
   interval->addSpacing(20);

@@ -38,7 +38,7 @@ void PutOnClipboard(const QString& text) {
 
 FrmCompilerOutput::FrmCompilerOutput(QWidget* owner) : QDialog(owner, Qt::Tool) {
   setObjectName(QStringLiteral("frmCompilerOutput"));
-  setWindowTitle(Txt(11000, QStringLiteral("Compiler Output")));
+  setWindowTitle(Txt(txt::kCompilerOutput, QStringLiteral("Compiler Output")));
   setModal(false);
 
   txt_log_ = new QPlainTextEdit(this);
@@ -48,15 +48,15 @@ FrmCompilerOutput::FrmCompilerOutput(QWidget* owner) : QDialog(owner, Qt::Tool) 
   txt_log_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   txt_log_->setLineWrapMode(QPlainTextEdit::NoWrap);
 
-  cmd_clear_ = new QPushButton(Txt(57, QStringLiteral("Clear")), this);
+  cmd_clear_ = new QPushButton(Txt(txt::kClear, QStringLiteral("Clear")), this);
   cmd_clear_->setObjectName(QStringLiteral("cmdClear"));
-  cmd_save_ = new QPushButton(Txt(11002, QStringLiteral("Save...")), this);
+  cmd_save_ = new QPushButton(Txt(txt::kSaveLog, QStringLiteral("Save...")), this);
   cmd_save_->setObjectName(QStringLiteral("cmdSave"));
-  cmd_close_ = new QPushButton(Txt(11001, QStringLiteral("Close")), this);
+  cmd_close_ = new QPushButton(Txt(txt::kClose, QStringLiteral("Close")), this);
   cmd_close_->setObjectName(QStringLiteral("cmdClose"));
   cmd_close_->setDefault(true);
 
-  fra_offsets_ = new QGroupBox(Txt(11003, QStringLiteral("Dynamic Offsets")), this);
+  fra_offsets_ = new QGroupBox(Txt(txt::kDynamicOffsets, QStringLiteral("Dynamic Offsets")), this);
   fra_offsets_->setObjectName(QStringLiteral("fraOffsets"));
   lst_labels_ = new QListWidget(fra_offsets_);
   lst_labels_->setObjectName(QStringLiteral("lstLabels"));
@@ -69,7 +69,7 @@ FrmCompilerOutput::FrmCompilerOutput(QWidget* owner) : QDialog(owner, Qt::Tool) 
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   }
-  cmd_copy_ = new QPushButton(Txt(11004, QStringLiteral("Copy")), fra_offsets_);
+  cmd_copy_ = new QPushButton(Txt(txt::kCopy, QStringLiteral("Copy")), fra_offsets_);
   cmd_copy_->setObjectName(QStringLiteral("cmdCopy"));
   cmd_copy_->setEnabled(false);
 
@@ -216,7 +216,7 @@ void FrmCompilerOutput::CopySelected() {
 void FrmCompilerOutput::SaveLog() {
   if (!model_.CanSave()) return;
   const QString path = QFileDialog::getSaveFileName(
-      this, QString(), QString(), Txt(13041, QStringLiteral("Compiler Log (*.log)")));
+      this, QString(), QString(), Txt(txt::kCompilerLogFiles, QStringLiteral("Compiler Log (*.log)")));
   if (path.isEmpty()) return;
   if (!model_.SaveLog(path)) {
     ShowMessage(this, Txt(txt::kFileNotSaved, QStringLiteral("The file could not be saved.")),

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "ui_common/string_table.h"
+#include "ui_common/ui_texts.h"
 #include "tools/common/dialog_buttons.h"
 
 namespace korvex {
@@ -21,10 +22,10 @@ FrmDecompileOptions::FrmDecompileOptions(const QString& settings_path, qint64 ro
                                          QWidget* owner)
     : QDialog(owner, Qt::Tool), settings_(settings_path), model_(rom_size) {
   setObjectName(QStringLiteral("frmDecompileOptions"));
-  setWindowTitle(Txt(7000, QStringLiteral("Decompile Options")));
+  setWindowTitle(Txt(txt::kDecompileOptions, QStringLiteral("Decompile Options")));
   setModal(false);
 
-  auto* fra_mode = new QGroupBox(Txt(7001, QStringLiteral("Decompile Mode")), this);
+  auto* fra_mode = new QGroupBox(Txt(txt::kDecompileMode, QStringLiteral("Decompile Mode")), this);
   fra_mode->setObjectName(QStringLiteral("fraMode"));
   auto* mode_group = new QButtonGroup(this);
   const struct {
@@ -43,16 +44,16 @@ FrmDecompileOptions::FrmDecompileOptions(const QString& settings_path, qint64 ro
     opt_mode_[static_cast<int>(m.mode)] = option;
     mode_layout->addWidget(option);
   }
-  chk_comments_ = new QCheckBox(Txt(7005, QStringLiteral("Comments")), fra_mode);
+  chk_comments_ = new QCheckBox(Txt(txt::kComments, QStringLiteral("Comments")), fra_mode);
   chk_comments_->setObjectName(QStringLiteral("chkComments"));
-  chk_refactoring_ = new QCheckBox(Txt(7006, QStringLiteral("Refactoring")), fra_mode);
+  chk_refactoring_ = new QCheckBox(Txt(txt::kRefactoring, QStringLiteral("Refactoring")), fra_mode);
   chk_refactoring_->setObjectName(QStringLiteral("chkRefactoring"));
   mode_layout->addSpacing(6);
   mode_layout->addWidget(chk_comments_);
   mode_layout->addWidget(chk_refactoring_);
   mode_layout->addStretch();
 
-  fra_comments_ = new QGroupBox(Txt(7007, QStringLiteral("Comments to use")), this);
+  fra_comments_ = new QGroupBox(Txt(txt::kCommentsToUse, QStringLiteral("Comments to use")), this);
   fra_comments_->setObjectName(QStringLiteral("fraComments"));
   auto* comment_group = new QButtonGroup(this);
   auto* comment_layout = new QHBoxLayout(fra_comments_);
@@ -64,7 +65,7 @@ FrmDecompileOptions::FrmDecompileOptions(const QString& settings_path, qint64 ro
   }
   comment_layout->addStretch();
 
-  fra_refactoring_ = new QGroupBox(Txt(7008, QStringLiteral("Refactoring")), this);
+  fra_refactoring_ = new QGroupBox(Txt(txt::kRefactoringCheck, QStringLiteral("Refactoring")), this);
   fra_refactoring_->setObjectName(QStringLiteral("fraRefactoring"));
   lbl_dynamic_ = new QLabel(QStringLiteral("#dynamic"), fra_refactoring_);
   lbl_dynamic_->setObjectName(QStringLiteral("lblDynamic"));
@@ -85,8 +86,8 @@ FrmDecompileOptions::FrmDecompileOptions(const QString& settings_path, qint64 ro
   refactor_layout->addStretch();
 
   QDialogButtonBox* buttons =
-      MakeDialogButtons(this, {Txt(7009, QStringLiteral("Apply")), QStringLiteral("cmdApply")},
-                        {Txt(7010, QStringLiteral("Cancel")), QStringLiteral("cmdCancel")});
+      MakeDialogButtons(this, {Txt(txt::kApply, QStringLiteral("Apply")), QStringLiteral("cmdApply")},
+                        {Txt(txt::kDecompileOptionsCancel, QStringLiteral("Cancel")), QStringLiteral("cmdCancel")});
 
   auto* right = new QVBoxLayout;
   right->addWidget(fra_comments_);

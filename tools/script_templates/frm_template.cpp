@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "ui_common/string_table.h"
+#include "ui_common/ui_texts.h"
 
 namespace korvex {
 
@@ -20,14 +21,14 @@ FrmTemplate::FrmTemplate(const QString& settings_path, const QString& program_fo
                          QWidget* owner)
     : QDialog(owner, Qt::Tool), settings_(settings_path), model_(program_folder) {
   setObjectName(QStringLiteral("frmTemplate"));
-  setWindowTitle(Txt(6000, QStringLiteral("Script Templates")));
+  setWindowTitle(Txt(txt::kScriptTemplates, QStringLiteral("Script Templates")));
   setModal(false);
 
   lst_templates_ = new QListWidget(this);
   lst_templates_->setObjectName(QStringLiteral("lstTemplates"));
   lst_templates_->setAccessibleName(windowTitle());
 
-  auto* fra_preview = new QGroupBox(Txt(6004, QStringLiteral("Preview")), this);
+  auto* fra_preview = new QGroupBox(Txt(txt::kPreview, QStringLiteral("Preview")), this);
   fra_preview->setObjectName(QStringLiteral("fraPreview"));
   txt_preview_ = new QPlainTextEdit(fra_preview);
   txt_preview_->setObjectName(QStringLiteral("txtPreview"));
@@ -39,9 +40,9 @@ FrmTemplate::FrmTemplate(const QString& settings_path, const QString& program_fo
   auto* preview_layout = new QVBoxLayout(fra_preview);
   preview_layout->addWidget(txt_preview_);
 
-  cmd_browse_ = new QPushButton(Txt(6001, QStringLiteral("Browse...")), this);
+  cmd_browse_ = new QPushButton(Txt(txt::kBrowse, QStringLiteral("Browse...")), this);
   cmd_browse_->setObjectName(QStringLiteral("cmdBrowse"));
-  cmd_insert_ = new QPushButton(Txt(6002, QStringLiteral("Insert")), this);
+  cmd_insert_ = new QPushButton(Txt(txt::kInsert, QStringLiteral("Insert")), this);
   cmd_insert_->setObjectName(QStringLiteral("cmdInsert"));
   cmd_insert_->setDefault(true);
 
@@ -94,7 +95,7 @@ void FrmTemplate::ChooseFolder(const QString& folder) {
 
 void FrmTemplate::Browse() {
   ChooseFolder(QFileDialog::getExistingDirectory(
-      this, Txt(6003, QStringLiteral("Choose the folder which contains your script templates:")),
+      this, Txt(txt::kChooseTemplateFolder, QStringLiteral("Choose the folder which contains your script templates:")),
       model_.Folder()));
 }
 
