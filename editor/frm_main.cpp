@@ -30,6 +30,7 @@
 #include "editor/frm_ivrel_ide.h"
 #include "ui_common/message_box.h"
 #include "editor/notes_box.h"
+#include "editor/option_marks.h"
 #include "editor/open_dialog.h"
 #include "editor/sidebar.h"
 #include "editor/status_panels.h"
@@ -137,22 +138,13 @@ FrmMain::FrmMain(const QString& settings_path, QWidget* parent)
     ActiveDocument()->txtCode()->selectAll();
     ActiveDocument()->txtCode()->ensureCursorVisible();
   });
-  connect(Action(menu::kAlwaysOnTop), &QAction::toggled, this, [this](bool on) {
-    settings_.always_on_top = on;
-    ApplyOptions();
-  });
-  connect(Action(menu::kRememberSize), &QAction::toggled, this,
-          [this](bool on) { settings_.remember_size = on; });
-  connect(Action(menu::kDiscardChanges), &QAction::toggled, this,
-          [this](bool on) { settings_.discard_changes = on; });
-  connect(Action(menu::kShowRecentFiles), &QAction::toggled, this, [this](bool on) {
-    settings_.show_recent_files = on;
-    ApplyOptions();
-  });
-  connect(Action(menu::kStatusBar), &QAction::toggled, this, [this](bool on) {
-    settings_.status_bar = on;
-    ApplyOptions();
-  });
+  // A flipped mark is stored at once; these three then change the window.
+  for (const OptionMark& mark : kOptionMarks) {
+    connect(Action(mark.action), &QAction::toggled, this,
+            [this, setting = mark.setting](bool on) { settings_.*setting = on; });
+  }
+  for (const char* shown : {menu::kAlwaysOnTop, menu::kShowRecentFiles, menu::kStatusBar})
+    connect(Action(shown), &QAction::toggled, this, &FrmMain::ApplyOptions);
   connect(Menu(menu::kFile), &QMenu::aboutToShow, this, &FrmMain::RefreshMenus);
   connect(Menu(menu::kEdit), &QMenu::aboutToShow, this, &FrmMain::RefreshEditMenu);
 }
@@ -204,16 +196,7 @@ void FrmMain::RestoreWindowSize() {
 }
 
 void FrmMain::ApplyOptions() {
-  const auto set_checked = [this](const char* name, bool on) {
-    QAction* a = Action(QString::fromLatin1(name));
-    const QSignalBlocker block(a);
-    a->setChecked(on);
-  };
-  set_checked(menu::kAlwaysOnTop, settings_.always_on_top);
-  set_checked(menu::kRememberSize, settings_.remember_size);
-  set_checked(menu::kDiscardChanges, settings_.discard_changes);
-  set_checked(menu::kShowRecentFiles, settings_.show_recent_files);
-  set_checked(menu::kStatusBar, settings_.status_bar);
+  ShowOptionMarks(settings_, [this](const char* name) { return Action(name); });
   if (settings_.always_on_top != bool(windowFlags() & Qt::WindowStaysOnTopHint)) {
     const bool visible = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, settings_.always_on_top);

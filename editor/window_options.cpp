@@ -1,4 +1,3 @@
-#include "editor/menu_names.h"
 #include "editor/window_options.h"
 
 #include <QApplication>
@@ -13,7 +12,9 @@
 #include "editor/frm_ivrel_ide.h"
 #include "editor/frm_main.h"
 #include "editor/line_number_gutter.h"
+#include "editor/menu_names.h"
 #include "editor/notes_box.h"
+#include "editor/option_marks.h"
 #include "ui_common/settings.h"
 #include "editor/sidebar.h"
 
@@ -36,13 +37,6 @@ WindowOptions::WindowOptions(FrmMain* main, Settings& settings)
   dock_->setWidget(sidebar_);
   main->addDockWidget(Qt::RightDockWidgetArea, dock_);
 
-  const auto bool_option = [this](const char* action, bool Settings::*member) {
-    connect(main_->Action(QString::fromLatin1(action)), &QAction::toggled, this,
-            [this, member](bool on) { settings_.*member = on; });
-  };
-  bool_option(menu::kMinimizeToTray, &Settings::minimize_to_tray);
-  bool_option(menu::kInlineHelp, &Settings::inline_help);
-  bool_option(menu::kAutoCheck, &Settings::auto_update_check);
   Toggle(menu::kMenuBar, &WindowOptions::SetMenuBarShown);
   Toggle(menu::kSidebar, &WindowOptions::SetSidebarShown);
   Toggle(menu::kLineNumbers, &WindowOptions::SetLineNumbers);
@@ -69,19 +63,7 @@ void WindowOptions::Toggle(const char* action, void (WindowOptions::*apply)(bool
 }
 
 void WindowOptions::Apply() {
-  const auto set_checked = [](QAction* a, bool on) {
-    const QSignalBlocker block(a);
-    a->setChecked(on);
-  };
-  const auto mark = [&](const char* name, bool on) {
-    set_checked(main_->Action(QString::fromLatin1(name)), on);
-  };
-  mark(menu::kMinimizeToTray, settings_.minimize_to_tray);
-  mark(menu::kInlineHelp, settings_.inline_help);
-  mark(menu::kAutoCheck, settings_.auto_update_check);
-  mark(menu::kLineNumbers, settings_.line_numbers);
-  mark(menu::kMenuBar, settings_.menu_bar);
-  mark(menu::kSidebar, settings_.sidebar);
+  ShowOptionMarks(settings_, [this](const char* name) { return main_->Action(name); });
   main_->menuBar()->setVisible(settings_.menu_bar);
   SetSidebarShown(settings_.sidebar);
   SetSidebarRight(settings_.sidebar_right);
