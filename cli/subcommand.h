@@ -47,7 +47,7 @@ int RunCli(const std::vector<std::string>& args, Io& io);
 
 // An option a subcommand accepts: "--name" alone, or "--name VALUE" / "--name=VALUE".
 struct OptionSpec {
-  std::string name;  // without the dashes
+  std::string_view name;  // without the dashes
   bool takes_value = false;
 };
 
