@@ -11,9 +11,10 @@ dir=${CHECK_DIR:-build-check}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 seconds=${FUZZ_SECONDS:-20}
 
-# -O1 keeps the sanitized tests quick without the long compile of -O2.
+# -O1 keeps the sanitized tests quick without the long compile of -O2; a warning
+# fails the check, so the libraries stay clean under clang.
 CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Check \
-  -DCMAKE_CXX_FLAGS_CHECK="-O1 -gline-tables-only" \
+  -DCMAKE_CXX_FLAGS_CHECK="-O1 -gline-tables-only" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
   -DKORVEX_BUILD_GUI=OFF -DKORVEX_BUILD_BENCH=OFF -DKORVEX_BUILD_TESTS=ON \
   -DKORVEX_BUILD_FUZZ=ON -DKORVEX_SANITIZE=ON >/dev/null
 cmake --build "$dir" -j "$jobs"
