@@ -176,11 +176,12 @@ bool ReplaceWithPatches(const std::string& path, std::span<const Range> ranges,
   auto stopped = [&](SaveStep step) { return hook && !hook(step); };
   constexpr int kStoppedByHook = ECANCELED;
 
-  // The new file keeps the old one's mode, and its owner where we may set it.
-  if (::fchmod(out.Get(), info.st_mode & 07777) != 0) return fail(kCannotWrite, errno);
+  // The new file keeps the old one's owner where we may set it (only root may
+  // give a file away), then its mode: a change of owner would clear set-id bits.
   if (::fchown(out.Get(), info.st_uid, info.st_gid) != 0) {
-    // Only root may give a file away; anyone else's save keeps their own ownership.
+    // Saved under our own ownership, as any editor's save would be.
   }
+  if (::fchmod(out.Get(), info.st_mode & 07777) != 0) return fail(kCannotWrite, errno);
 
   if (!CopyContents(source.Get(), out.Get(), info.st_size)) return fail(kCannotWrite, errno);
   if (stopped(SaveStep::kCopy)) return fail(kCannotWrite, kStoppedByHook);
