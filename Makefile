@@ -1,11 +1,13 @@
 # Two entry points for a fresh Debian 12 machine:
 #   make run   installs what is missing, builds, starts Korvex
 #   make test  installs what is missing, builds, runs every test
+#   make check the tests of the Qt-free libraries under the sanitizers (clang, a
+#              build folder of its own) and a short run of every fuzz target
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test check bench clean
 
 all: build
 
@@ -28,8 +30,12 @@ run: build
 test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+check: deps
+	@JOBS=$(JOBS) bash scripts/check.sh
+
 bench: build
 	@for b in $(BUILD_DIR)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@bash bench/cli/compile_vs_cp.sh $(BUILD_DIR)
 
 clean:
-	@rm -rf $(BUILD_DIR)
+	@rm -rf $(BUILD_DIR) build-check

@@ -1,10 +1,7 @@
 #include "core/rom_image.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <system_error>
 
@@ -22,14 +19,6 @@ constexpr std::int64_t kHighestPointer = 0x9FFFFFF;
 constexpr std::int64_t kHighestBankedOffset = 0x1FFFFFF;
 
 namespace fs = std::filesystem;
-
-std::string SystemReason() {
-  return std::strerror(errno);
-}
-
-void SetError(std::string* error, std::string text) {
-  if (error) *error = std::move(text);
-}
 
 }  // namespace
 
@@ -65,28 +54,23 @@ std::optional<RomImage> RomImage::Open(const std::string& path, RomOpenError* er
   if (status.type() == fs::file_type::not_found) return fail(RomOpenError::kMissing);
   if (ec || status.type() != fs::file_type::regular) return fail(RomOpenError::kAccess);
 
-  if (make_writable && (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
-    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
-    if (ec) return fail(RomOpenError::kAccess);
+  if (make_writable) {
+    if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) {
+      fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
+      if (ec) return fail(RomOpenError::kAccess);
+    }
+    // Told now rather than after the whole compile: Save() needs the folder.
+    if (!rom_file::FolderIsWritable(path)) return fail(RomOpenError::kAccess);
   }
 
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (ec || size > std::numeric_limits<std::uint32_t>::max()) return fail(RomOpenError::kAccess);
-
-  // Opening for writing as well tells at once whether Save() could succeed.
-  std::ios::openmode mode = std::ios::binary | std::ios::in;
-  if (make_writable) mode |= std::ios::out;
-  std::fstream file(path, mode);
-  if (!file) return fail(RomOpenError::kAccess);
-
+  int error_number = 0;
   RomImage image;
-  image.path_ = path;
-  image.data_.resize(static_cast<std::size_t>(size));
-  if (size > 0 &&
-      !file.read(reinterpret_cast<char*>(image.data_.data()), static_cast<std::streamsize>(size))) {
+  image.mapping_ = rom_file::PrivateMapping::Open(path, &error_number);
+  if (!image.mapping_ || image.mapping_->Size() > std::numeric_limits<std::uint32_t>::max())
     return fail(RomOpenError::kAccess);
-  }
-  image.length_ = static_cast<std::uint32_t>(size);
+  image.path_ = path;
+  image.held_ = static_cast<std::uint32_t>(image.mapping_->Size());
+  image.length_ = image.held_;
   return image;
 }
 
@@ -100,16 +84,18 @@ RomImage RomImage::FromBytes(std::vector<std::uint8_t> bytes, std::string path) 
   RomImage image;
   image.length_ = static_cast<std::uint32_t>(
       std::min<std::size_t>(bytes.size(), std::numeric_limits<std::uint32_t>::max()));
-  image.data_ = std::move(bytes);
-  image.data_.resize(image.length_);
+  image.owned_ = std::move(bytes);
+  image.owned_.resize(image.length_);
+  image.held_ = image.length_;
   image.path_ = std::move(path);
   return image;
 }
 
 void RomImage::SetLength(std::uint32_t length) {
   length_ = length;
-  if (data_.size() > length) {
-    data_.resize(length);
+  if (held_ > length) {
+    held_ = length;
+    if (!mapping_) owned_.resize(length);
     // Changes past the new end can no longer reach the file.
     std::erase_if(dirty_, [length](const auto& range) { return range.first >= length; });
     for (auto& range : dirty_) range.second = std::min(range.second, length);
@@ -117,7 +103,7 @@ void RomImage::SetLength(std::uint32_t length) {
 }
 
 std::uint8_t RomImage::ReadByte(std::uint32_t offset) const {
-  return offset < data_.size() ? data_[offset] : 0;
+  return offset < held_ ? Data()[offset] : 0;
 }
 
 std::uint16_t RomImage::ReadWord(std::uint32_t offset) const {
@@ -131,11 +117,24 @@ std::uint32_t RomImage::ReadDword(std::uint32_t offset) const {
 
 std::vector<std::uint8_t> RomImage::Read(std::uint32_t offset, std::uint32_t count) const {
   std::vector<std::uint8_t> bytes(count, 0);
-  if (offset < data_.size()) {
-    const std::size_t available = std::min<std::size_t>(count, data_.size() - offset);
-    std::copy_n(data_.begin() + offset, available, bytes.begin());
+  if (offset < held_) {
+    const std::size_t available = std::min<std::size_t>(count, held_ - offset);
+    std::copy_n(Data() + offset, available, bytes.begin());
   }
   return bytes;
+}
+
+std::uint8_t* RomImage::Hold(std::uint32_t end) {
+  if (mapping_ && end > mapping_->Size()) {
+    // Grown past the file's end (only SetLength does that): our own bytes from here on.
+    owned_.assign(mapping_->Data(), mapping_->Data() + held_);
+    mapping_.reset();
+  }
+  if (!mapping_ && owned_.size() < end) owned_.resize(end, 0);
+  // After a shrink the file's bytes past the end must read as zero again.
+  if (mapping_ && held_ < end) std::fill(mapping_->Data() + held_, mapping_->Data() + end, 0);
+  held_ = std::max(held_, end);
+  return mapping_ ? mapping_->Data() : owned_.data();
 }
 
 int RomImage::Write(std::span<const std::uint8_t> bytes) {
@@ -148,8 +147,7 @@ int RomImage::WriteAt(std::uint32_t offset, std::span<const std::uint8_t> bytes)
   if (bytes.empty()) return kErrNone;
   const std::uint64_t end = std::uint64_t{offset} + bytes.size();
   if (end > length_) return kErrOutsideRom;
-  if (data_.size() < end) data_.resize(static_cast<std::size_t>(end), 0);
-  std::copy(bytes.begin(), bytes.end(), data_.begin() + offset);
+  std::copy(bytes.begin(), bytes.end(), Hold(static_cast<std::uint32_t>(end)) + offset);
   MarkDirty(offset, static_cast<std::uint32_t>(end));
   return kErrNone;
 }
@@ -158,8 +156,7 @@ int RomImage::Fill(std::uint32_t offset, std::uint32_t count, std::uint8_t value
   if (count == 0) return kErrNone;
   const std::uint64_t end = std::uint64_t{offset} + count;
   if (end > length_) return kErrOutsideRom;
-  if (data_.size() < end) data_.resize(static_cast<std::size_t>(end), 0);
-  std::fill_n(data_.begin() + offset, count, value);
+  std::fill_n(Hold(static_cast<std::uint32_t>(end)) + offset, count, value);
   MarkDirty(offset, static_cast<std::uint32_t>(end));
   return kErrNone;
 }
@@ -195,28 +192,11 @@ std::string RomImage::GameCode() const {
   return code;
 }
 
-bool RomImage::Save(std::string* error) {
+bool RomImage::Save(std::string* error, const rom_file::SaveHook& hook) {
   if (path_.empty() || dirty_.empty()) return true;
-  // Never create the file anew: in and out together open an existing file only.
-  std::fstream file(path_, std::ios::binary | std::ios::in | std::ios::out);
-  if (!file) {
-    SetError(error, "Cannot open " + path_ + " for writing: " + SystemReason());
-    return false;
-  }
-  for (const auto& [begin, end] : dirty_) {
-    file.seekp(begin);
-    file.write(reinterpret_cast<const char*>(data_.data() + begin),
-               static_cast<std::streamsize>(end - begin));
-    if (!file) {
-      SetError(error, "Cannot write to " + path_ + ": " + SystemReason());
-      return false;
-    }
-  }
-  file.flush();
-  if (!file) {
-    SetError(error, "Cannot write to " + path_ + ": " + SystemReason());
-    return false;
-  }
+  // Writing into the file in place would let a crash leave half of a compile on
+  // disk; a whole new file swapped in by rename() never does.
+  if (!rom_file::ReplaceWithPatches(path_, dirty_, Data(), error, hook)) return false;
   dirty_.clear();
   return true;
 }

@@ -1,15 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// A ROM image held in memory for one compile or decompile. Reads past the end give
-// zero; writes are staged in memory and reach the file only through Save(), which
-// writes the changed ranges back in place and flushes.
+#include "core/rom_file.h"
+
+// A ROM image for one compile or decompile. The file is mapped privately, so a
+// run reads only the pages it touches; reads past the end give zero; writes stay
+// in this process and reach the file only through Save(), which replaces the
+// file as a whole.
 namespace korvex {
 
 // What follows from the game code at 0xAC and the language byte at 0xAF.
@@ -30,8 +34,9 @@ class RomImage {
  public:
   static constexpr std::uint32_t kDebugLength = 0x1000000;
 
-  // Reads the whole file. A missing file (or empty path) gives kMissing; a file that
-  // cannot be read or made writable gives kAccess. A read-only file is made writable.
+  // Maps the file. A missing file (or empty path) gives kMissing; a file that
+  // cannot be read or made writable, or whose folder does not let Save() replace
+  // it, gives kAccess. A read-only file is made writable.
   static std::optional<RomImage> Open(const std::string& path, RomOpenError* error = nullptr,
                                       bool make_writable = true);
   // An in-memory scratch image of the given length that reads as zeros (debug compile).
@@ -48,8 +53,9 @@ class RomImage {
   std::uint16_t ReadWord(std::uint32_t offset) const;
   std::uint32_t ReadDword(std::uint32_t offset) const;
   std::vector<std::uint8_t> Read(std::uint32_t offset, std::uint32_t count) const;
-  // All bytes actually held (the file's contents plus staged writes).
-  std::span<const std::uint8_t> Bytes() const { return data_; }
+  // All bytes actually held (the file's contents plus staged writes); past them
+  // everything reads as zero. Pages of a file are read as this is walked.
+  std::span<const std::uint8_t> Bytes() const { return {Data(), held_}; }
 
   std::uint32_t Position() const { return position_; }
   void Seek(std::uint32_t offset) { position_ = offset; }
@@ -69,15 +75,24 @@ class RomImage {
   const std::vector<std::pair<std::uint32_t, std::uint32_t>>& ChangedRanges() const {
     return dirty_;
   }
-  // Writes the changed ranges back to Path() in place and flushes. An image
-  // without a path, or without changes, saves nothing and succeeds.
-  bool Save(std::string* error = nullptr);
+  // Replaces the file at Path() by a copy with the changed ranges put in (see
+  // rom_file::ReplaceWithPatches); the file is the old one or the new one at
+  // every moment. An image without a path, or without changes, saves nothing
+  // and succeeds. `hook` lets tests stop the save between its steps.
+  bool Save(std::string* error = nullptr, const rom_file::SaveHook& hook = {});
 
  private:
+  const std::uint8_t* Data() const { return mapping_ ? mapping_->Data() : owned_.data(); }
+  // Makes [0, end) writable memory; the bytes past what is held read as zero.
+  std::uint8_t* Hold(std::uint32_t end);
   void MarkDirty(std::uint32_t begin, std::uint32_t end);
 
   std::string path_;
-  std::vector<std::uint8_t> data_;
+  // The file's pages, or (scratch images, FromBytes, a file image grown past its
+  // end) bytes of our own.
+  std::unique_ptr<rom_file::PrivateMapping> mapping_;
+  std::vector<std::uint8_t> owned_;
+  std::uint32_t held_ = 0;  // bytes of Data() that belong to the image
   std::uint32_t length_ = 0;
   std::uint32_t position_ = 0;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> dirty_;  // [begin, end) ranges

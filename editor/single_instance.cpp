@@ -1,5 +1,6 @@
 #include "editor/single_instance.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -25,11 +26,24 @@ SingleInstance::~SingleInstance() = default;
 QString SingleInstance::SocketPath(const QString& name) {
   QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-    folder = QDir::tempPath() + QStringLiteral("/korvex-%1").arg(getuid());
-    QDir().mkpath(folder);
-    // Only the owner may enter: nobody else can hand us a command line.
-    QFile::setPermissions(folder,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The shared temp folder lets anyone create this name first. Ours only when it
+    // is a real folder of this user that nobody else may enter (mkdir makes it so,
+    // and in a sticky temp folder nobody else can swap it afterwards); otherwise
+    // a fresh private folder, which no later start finds: no hand-over, but no
+    // command line of ours goes where another user can read it.
+    const QString fixed = QDir::tempPath() + QStringLiteral("/korvex-%1").arg(getuid());
+    const QByteArray local = QFile::encodeName(fixed);
+    struct stat info {};
+    const bool made = ::mkdir(local.constData(), 0700) == 0;
+    const bool ours = made || (::lstat(local.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+                               info.st_uid == getuid() && (info.st_mode & 07777) == 0700);
+    if (ours) {
+      folder = fixed;
+    } else {
+      QByteArray fresh = local + "-XXXXXX";
+      if (!::mkdtemp(fresh.data())) return {};
+      folder = QFile::decodeName(fresh);
+    }
   }
   return folder + u'/' + name;
 }

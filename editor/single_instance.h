@@ -19,7 +19,8 @@ class SingleInstance : public QObject {
                           QObject* parent = nullptr);
   ~SingleInstance() override;
 
-  // The socket path: $XDG_RUNTIME_DIR, else a private folder in the temp folder.
+  // The socket path: $XDG_RUNTIME_DIR, else a private folder in the temp folder
+  // (empty when none can be made: then there is no hand-over).
   static QString SocketPath(const QString& name);
 
   // True when another instance took `command_line` (this process should end).

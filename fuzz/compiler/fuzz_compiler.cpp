@@ -11,14 +11,13 @@
 #include <vector>
 
 #include "compiler/compiler.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
-constexpr std::size_t kRomSize = 0x40000;
+using korvex::fuzz::Check;
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+constexpr std::size_t kRomSize = 0x40000;
 
 std::vector<char> ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);

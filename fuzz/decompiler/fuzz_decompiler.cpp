@@ -7,16 +7,10 @@
 
 #include "decompiler/decompiler.h"
 #include "decompiler/script_walk.h"
+#include "fuzz/fuzz_support.h"
 
-namespace {
-
-constexpr const char* kGames[] = {"", "AXV", "BPR", "BPE"};
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
+using korvex::fuzz::Check;
+using korvex::fuzz::kGames;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
 
 #include "support/compile_fixture.h"
+#include "support/unprivileged.h"
 
 namespace korvex::testing {
 namespace {
@@ -27,6 +29,29 @@ TEST_F(Robustness, FailedCompileLeavesTheRomFileAndPlacedListAsTheyWere) {
   EXPECT_EQ(RomBytes(), before);
   ASSERT_EQ(state.placed_blocks.size(), 1u);
   EXPECT_EQ(state.placed_blocks[0].offset, placed[0].offset);
+}
+
+TEST_F(Robustness, RomInAReadOnlyFolderIsErrorSeventyFiveAndStaysAsItWas) {
+  namespace fs = std::filesystem;
+  ASSERT_TRUE(Compile("#org 0x100\nend").success);
+  const std::vector<std::uint8_t> before = RomBytes();
+  // Writable file, read-only folder: the compile cannot replace the file.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(RomPath().c_str(), kNobody, kNobody), 0);
+  }
+  const auto mode = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                    fs::perms::others_exec;
+  fs::permissions(dir.Path(), mode);
+  EXPECT_EQ(RunUnprivileged([this] {
+              const CompileResult result = CompileAgain("#org 0x100\nsetvar 0x8000 0x1\nend");
+              return !result.success && result.message == "Error 75 \"Path/File access error\"."
+                         ? 0
+                         : 1;
+            }),
+            0);
+  fs::permissions(dir.Path(), fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(RomBytes(), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(Robustness, SuccessfulCompileSeesItsOwnErasures) {

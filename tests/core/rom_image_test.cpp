@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "core/error_numbers.h"
 #include "support/rom_builder.h"
+#include "support/unprivileged.h"
 
 namespace korvex {
 namespace {
@@ -13,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ReadFileBytes;
 using testing::RomBuilder;
+using testing::RunUnprivileged;
 using testing::TempDir;
 
 std::vector<std::uint8_t> Bytes(std::initializer_list<std::uint8_t> bytes) {
@@ -55,6 +62,32 @@ TEST(RomImageOpen, ReadOnlyFileIsMadeWritableUnlessAskedNotTo) {
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
   ASSERT_TRUE(RomImage::Open(path.string()));
   EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
+}
+
+TEST(RomImageOpen, FolderThatForbidsReplacingTheFileIsRefusedForWriting) {
+  TempDir dir;
+  const auto folder = dir / "read-only";
+  fs::create_directory(folder);
+  const auto original = RomBuilder(0x100).Game("AXV").Build();
+  const auto path = RomBuilder(0x100).Game("AXV").WriteTo(folder / "rom.gba");
+  // The file itself is writable by whoever opens it; only its folder is not.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(path.c_str(), testing::kNobody, testing::kNobody), 0);
+  }
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+  EXPECT_EQ(RunUnprivileged([&] {
+              RomOpenError error = RomOpenError::kNone;
+              const bool refused = !RomImage::Open(path.string(), &error);
+              // Reading alone (a decompile) needs nothing of the folder.
+              const bool readable = RomImage::Open(path.string(), nullptr, false).has_value();
+              return refused && error == RomOpenError::kAccess && readable ? 0 : 1;
+            }),
+            0);
+  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(ReadFileBytes(path), original);
+  EXPECT_EQ(fs::directory_iterator(folder)->path(), path);  // nothing left beside it
 }
 
 TEST(RomImage, ReadsPastTheEndGiveZero) {
@@ -105,6 +138,23 @@ TEST(RomImage, ScratchImageReadsZeroAndGrowsWithItsLength) {
   EXPECT_TRUE(rom.Save());  // no file behind it: nothing to do
 }
 
+TEST(RomImage, FileImageShrunkThenGrownReadsZeroWhereItWasCut) {
+  TempDir dir;
+  const auto path = RomBuilder(0x100, 0xEE).WriteTo(dir / "rom.gba");
+  auto rom = RomImage::Open(path.string());
+  ASSERT_TRUE(rom);
+  rom->SetLength(0x80);
+  EXPECT_EQ(rom->ReadByte(0x90), 0);
+  rom->SetLength(0x200);
+  ASSERT_EQ(rom->WriteAt(0xA0, Bytes({5})), kErrNone);  // within the file's pages
+  EXPECT_EQ(rom->Read(0x7F, 2), Bytes({0xEE, 0}));
+  EXPECT_EQ(rom->ReadByte(0x9F), 0);
+  ASSERT_EQ(rom->WriteAt(0x1F0, Bytes({6})), kErrNone);  // past the file's end
+  EXPECT_EQ(rom->Read(0x9F, 3), Bytes({0, 5, 0}));
+  EXPECT_EQ(rom->Read(0x1EF, 3), Bytes({0, 6, 0}));
+  EXPECT_EQ(rom->ReadByte(0x7F), 0xEE);
+}
+
 TEST(RomImage, ChangedRangesStaySortedAndMerged) {
   auto rom = RomImage::FromBytes(std::vector<std::uint8_t>(100, 0));
   const std::uint8_t two[2] = {1, 1};
@@ -119,7 +169,7 @@ TEST(RomImage, ChangedRangesStaySortedAndMerged) {
   EXPECT_EQ(rom.ChangedRanges(), (Ranges{{10, 38}, {50, 52}}));
 }
 
-TEST(RomImageSave, WritesOnlyTheChangedBytesInPlace) {
+TEST(RomImageSave, PutsTheChangedBytesIntoTheFileAsItStands) {
   TempDir dir;
   const auto path = RomBuilder(0x1000).Game("AXV").WriteTo(dir / "rom.gba");
   auto rom = RomImage::Open(path.string());
@@ -128,7 +178,7 @@ TEST(RomImageSave, WritesOnlyTheChangedBytesInPlace) {
   ASSERT_EQ(rom->Write(Bytes({0xAA, 0xBB})), kErrNone);
   ASSERT_EQ(rom->WriteAt(0xFFF, Bytes({0x01})), kErrNone);
 
-  // Another program changes an untouched byte meanwhile: an in-place save keeps it.
+  // Another program changes an untouched byte meanwhile: the save keeps it.
   {
     std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
     file.seekp(0x800);
@@ -145,6 +195,86 @@ TEST(RomImageSave, WritesOnlyTheChangedBytesInPlace) {
                       .Bytes(0xFFF, {0x01})
                       .Build();
   EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
+std::size_t EntriesIn(const fs::path& folder) {
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// A save that stops after any of its steps, by an error (it cleans up after
+// itself) or by the process dying there (nothing can), leaves on disk exactly the
+// old ROM or exactly the new one.
+TEST(RomImageSave, StoppedAfterAnyStepLeavesTheOldFileOrTheNew) {
+  using rom_file::SaveStep;
+  struct Case {
+    SaveStep step;
+    bool killed;
+    bool leaves_new;
+  };
+  const Case cases[] = {
+      {SaveStep::kCopy, false, false},  {SaveStep::kPatch, false, false},
+      {SaveStep::kSync, false, false},  {SaveStep::kRename, false, true},
+      {SaveStep::kCopy, true, false},   {SaveStep::kPatch, true, false},
+      {SaveStep::kSync, true, false},   {SaveStep::kRename, true, true},
+  };
+  const auto old_bytes = RomBuilder(0x3000).Game("BPR").Bytes(0x1000, {7, 7, 7}).Build();
+  const auto new_bytes =
+      RomBuilder(0x3000).Game("BPR").Bytes(0x1000, {1, 2, 7}).Bytes(0x2FFF, {4}).Build();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "step " << static_cast<int>(c.step) << " killed "
+                                      << c.killed);
+    TempDir dir;
+    const auto path = RomBuilder(0x3000).Game("BPR").Bytes(0x1000, {7, 7, 7}).WriteTo(dir / "r.gba");
+    auto rom = RomImage::Open(path.string());
+    ASSERT_TRUE(rom);
+    ASSERT_EQ(rom->WriteAt(0x1000, Bytes({1, 2})), kErrNone);
+    ASSERT_EQ(rom->WriteAt(0x2FFF, Bytes({4})), kErrNone);
+    auto stop_after = [&c](SaveStep step) {
+      if (step == c.step && c.killed) ::_exit(0);
+      return step != c.step;
+    };
+    if (c.killed) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        rom->Save(nullptr, stop_after);
+        ::_exit(1);  // the step was never reached
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    } else {
+      std::string error;
+      EXPECT_FALSE(rom->Save(&error, stop_after));
+      EXPECT_NE(error.find("r.gba"), std::string::npos) << error;
+      EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+    }
+    EXPECT_EQ(ReadFileBytes(path), c.leaves_new ? new_bytes : old_bytes);
+    if (!c.killed) {
+      // The changes are kept: saving again finishes the job.
+      ASSERT_TRUE(rom->IsDirty());
+      ASSERT_TRUE(rom->Save());
+      EXPECT_EQ(ReadFileBytes(path), new_bytes);
+      EXPECT_EQ(rom->Read(0x1000, 3), Bytes({1, 2, 7}));
+    }
+  }
+}
+
+TEST(RomImageSave, KeepsTheModeAndSavesThroughALink) {
+  TempDir dir;
+  const auto path = RomBuilder(0x200).WriteTo(dir / "rom.gba");
+  const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(path, mode);  // 0640
+  fs::create_symlink(path, dir / "link.gba");
+  auto rom = RomImage::Open((dir / "link.gba").string());
+  ASSERT_TRUE(rom);
+  ASSERT_EQ(rom->WriteAt(0x10, Bytes({0xAB})), kErrNone);
+  std::string error;
+  ASSERT_TRUE(rom->Save(&error)) << error;
+  EXPECT_EQ(fs::status(path).permissions(), mode);
+  EXPECT_TRUE(fs::is_symlink(dir / "link.gba"));
+  EXPECT_EQ(ReadFileBytes(path), RomBuilder(0x200).Bytes(0x10, {0xAB}).Build());
+  EXPECT_EQ(EntriesIn(dir.Path()), 2u);
 }
 
 TEST(RomImageSave, UnsavedChangesLeaveTheFileByteIdentical) {

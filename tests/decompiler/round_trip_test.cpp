@@ -77,7 +77,7 @@ std::string GeneratedScript(const GameProfile& profile, std::uint32_t seed) {
                                     "nop",
                                     "nop",
                                     "nop"};
-  for (const std::string& kind : {"0x0", "0x1", "0x2", "0x3", "0x4", "0x5", "0x6", "0x7", "0x8"}) {
+  for (const std::string kind : {"0x0", "0x1", "0x2", "0x3", "0x4", "0x5", "0x6", "0x7", "0x8"}) {
     std::string line = "trainerbattle " + kind + " " + word() + " 0x0 " + text;
     if (kind != "0x3") line += " " + text2;
     if (kind == "0x1" || kind == "0x2") line += " " + sub;
