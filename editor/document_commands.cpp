@@ -28,7 +28,6 @@
 #include "ui_common/message_box.h"
 #include "editor/open_dialog.h"
 #include "ui_common/settings.h"
-#include "editor/status_panels.h"
 #include "ui_common/string_table.h"
 #include "ui_common/ui_texts.h"
 #include "tools/compiler_output/frm_compiler_output.h"
@@ -149,7 +148,7 @@ void DocumentCommandHost::Attach(FrmIvrelIDE* doc) {
 }
 
 QAction* DocumentCommandHost::MainAction(const char* name) const {
-  return main_->findChild<QAction*>(QString::fromLatin1(name));
+  return action_lookup_ ? action_lookup_(name) : nullptr;
 }
 
 QString DocumentCommandHost::ProgramFolderPath() const {
@@ -226,7 +225,7 @@ bool DocumentCommandHost::Compile(FrmIvrelIDE* doc, bool debug) {
   if (!result.success) {
     ShowMessage(main_, FromCp1252(result.message), MsgIcon::kWarning);
     if (result.failing_line > 0) doc->SetCaretPos(result.failing_line, 1);
-    if (auto* status = main_->findChild<StatusPanels*>()) status->ShowWelcome();
+    emit CompileFailed();
     return false;
   }
   emit doc->StatusMessage(FromCp1252(result.status_text));

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 #include "compiler/compiler.h"
 #include "decompiler/decompiler.h"
@@ -79,9 +80,19 @@ class DocumentCommandHost : public QObject {
  signals:
   // The menus may have to follow a command (Save, slot switch).
   void DocumentChanged(korvex::FrmIvrelIDE* doc);
+  // A failed compile: the status bar goes back to its welcome text.
+  void CompileFailed();
+
+ public:
+  // How the documents find the main window's menu items (menu:: names); the
+  // main window hands it over, so nobody searches its children by name.
+  void SetActionLookup(std::function<QAction*(const char*)> lookup) {
+    action_lookup_ = std::move(lookup);
+  }
 
  private:
   QAction* MainAction(const char* name) const;
+  std::function<QAction*(const char*)> action_lookup_;
   QString ProgramFolderPath() const;
 
   QMainWindow* main_;

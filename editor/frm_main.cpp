@@ -82,6 +82,7 @@ FrmMain::FrmMain(const QString& settings_path, QWidget* parent)
   window_options_ = new WindowOptions(this, settings_);
   file_commands_ = new FileCommands(this, settings_);
   doc_commands_ = new DocumentCommandHost(this, settings_, settings_file_);
+  doc_commands_->SetActionLookup([this](const char* name) { return Action(name); });
   connect(doc_commands_, &DocumentCommandHost::DocumentChanged, this, [this](FrmIvrelIDE* doc) {
     if (doc == ActiveDocument()) RefreshMenus();
   });
@@ -105,6 +106,7 @@ FrmMain::FrmMain(const QString& settings_path, QWidget* parent)
   status_ = new StatusPanels(this);
   setStatusBar(status_);
   status_->SetLegalLine(QString::fromLatin1(kLegalLine));
+  connect(doc_commands_, &DocumentCommandHost::CompileFailed, status_, &StatusPanels::ShowWelcome);
 
   connect(tab_strip_->Tabs(), &QTabBar::currentChanged, this, &FrmMain::OnTabSelected);
   connect(tab_strip_, &TabStrip::CloseRequested, this, &FrmMain::CloseActiveTab);
