@@ -204,7 +204,7 @@ void DocumentCommandHost::Refresh(FrmIvrelIDE* doc) {
 
 bool DocumentCommandHost::Compile(FrmIvrelIDE* doc, bool debug) {
   if (doc->IsEmpty() || (!debug && !doc->CurrentSlotIsRom())) return false;
-  doc->Text();  // the model takes the box's last change
+  doc->Text();  // the model takes the box's last change before it is read
   const std::optional<CompileRequest> made =
       doc->Model()->MakeCompileRequest(debug, LogShown(), ProgramFolderPath());
   if (!made) {

@@ -123,7 +123,7 @@ bool FrmIvrelIDE::IsEmpty() const {
 }
 
 QString FrmIvrelIDE::Text() const {
-  const_cast<FrmIvrelIDE*>(this)->SyncText();
+  SyncText();
   return model_->Text();
 }
 
@@ -144,7 +144,7 @@ void FrmIvrelIDE::OnContentsChange(int position, int removed, int added) {
 }
 
 // Hands the box's changes to the model; false when the text did not change.
-bool FrmIvrelIDE::SyncText() {
+bool FrmIvrelIDE::SyncText() const {
   if (!pending_.any) return false;
   const PendingChange p = pending_;
   pending_ = {};

@@ -113,7 +113,7 @@ class FrmIvrelIDE : public QWidget {
  private:
   void OnContentsChange(int position, int removed, int added);
   void OnTextChanged();
-  bool SyncText();
+  bool SyncText() const;
   CaretPos Caret();
   void TakeClickState();
   void ShowCaretStatus();
@@ -133,7 +133,8 @@ class FrmIvrelIDE : public QWidget {
 
   // The box's changes since the model last took them, as one range, so the
   // model's text follows without copying the whole document out of the box.
-  struct PendingChange {
+  // Taken lazily: a reader of the text may be the first to need it.
+  mutable struct PendingChange {
     bool any = false;
     qsizetype start = 0;
     qsizetype end = 0;     // end of the changed range in the new text
