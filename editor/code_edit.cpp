@@ -1,5 +1,7 @@
 #include "editor/code_edit.h"
 
+#include <QTextBlock>
+
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -32,6 +34,18 @@ bool CarriesFiles(const QMimeData* data) {
   return !urls.isEmpty() && urls.front().isLocalFile();
 }
 }  // namespace
+
+std::pair<int, int> CodeEdit::VisibleBlocks() const {
+  const QTextBlock first = firstVisibleBlock();
+  QTextBlock last = first;
+  const QPointF offset = contentOffset();
+  const int bottom = viewport()->height();
+  for (QTextBlock b = first; b.isValid(); b = b.next()) {
+    if (blockBoundingGeometry(b).translated(offset).top() > bottom) break;
+    last = b;
+  }
+  return {first.blockNumber(), last.blockNumber()};
+}
 
 CodeEdit::CodeEdit(QWidget* parent) : QPlainTextEdit(parent) {
   setObjectName(QStringLiteral("txtCode"));

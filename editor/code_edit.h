@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <utility>
 
 // txtCode: the plain text box of a script document. It reports what the
 // document's history and status need: caret placements by mouse or navigation
@@ -11,6 +12,9 @@ class CodeEdit : public QPlainTextEdit {
   Q_OBJECT
  public:
   explicit CodeEdit(QWidget* parent = nullptr);
+
+  // The numbers of the first and last blocks on screen.
+  std::pair<int, int> VisibleBlocks() const;
 
  signals:
   // The mouse button was released or a navigation key (End, Home, arrows) let go.

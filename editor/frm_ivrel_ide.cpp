@@ -56,7 +56,7 @@ FrmIvrelIDE::FrmIvrelIDE(QWidget* parent) : QWidget(parent) {
   connect(doc, &QTextDocument::contentsChange, this, &FrmIvrelIDE::OnContentsChange);
   connect(txt_code_, &QPlainTextEdit::textChanged, this, &FrmIvrelIDE::OnTextChanged);
   // Coloured after the history has seen the change: formatting is no edit.
-  highlighter_ = new IvrelHighlighter(doc);
+  highlighter_ = new IvrelHighlighter(txt_code_);
   connect(txt_code_, &CodeEdit::CaretPlaced, this, [this] {
     ShowCaretStatus();
     TakeClickState();

@@ -2,13 +2,17 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextBlock>
 
 #include "editor/code_edit.h"
 #include "editor/frm_ivrel_ide.h"
+#include "editor/ivrel_highlighter.h"
+#include "ui_common/script_codec.h"
 
 using korvex::FrmIvrelIDE;
 
@@ -77,9 +81,17 @@ void BM_LoadFiveMegabyteScript(benchmark::State& state) {
     doc->show();
     QApplication::processEvents();
     state.ResumeTiming();
+    // Loaded, shown, and one key taken: what the user waits for.
     Load(*doc, path);
     QApplication::processEvents();
+    TypeKey(doc->txtCode(), QChar(u'x'));
+    QApplication::processEvents();
     state.PauseTiming();
+    // The rest is coloured between events; how long that runs on, in all.
+    QElapsedTimer colouring;
+    colouring.start();
+    while (doc->findChild<korvex::IvrelHighlighter*>()->Pending()) QApplication::processEvents();
+    state.counters["colouring_rest_ms"] = double(colouring.elapsed());
     lines = doc->txtCode()->document()->blockCount();
     doc.reset();
     state.ResumeTiming();
@@ -87,6 +99,25 @@ void BM_LoadFiveMegabyteScript(benchmark::State& state) {
   state.counters["lines"] = lines;
 }
 BENCHMARK(BM_LoadFiveMegabyteScript)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor the load stands on: the same text put into a bare Qt text box.
+void BM_FiveMegabytesIntoABarePlainTextEdit(benchmark::State& state) {
+  const korvex::DecodedScript script = korvex::DecodeScript(MakeScript(5 * 1024 * 1024, 0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto edit = std::make_unique<QPlainTextEdit>();
+    edit->resize(800, 600);
+    edit->show();
+    QApplication::processEvents();
+    state.ResumeTiming();
+    edit->setPlainText(script.text);
+    QApplication::processEvents();
+    state.PauseTiming();
+    edit.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FiveMegabytesIntoABarePlainTextEdit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_TypeIntoHundredThousandLines(benchmark::State& state) {
   QTemporaryDir dir;

@@ -6,10 +6,13 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 
 #include "editor/code_edit.h"
 #include "editor/frm_ivrel_ide.h"
+#include "editor/ivrel_highlighter.h"
 #include "support/dialog_driver.h"
 #include "support/files.h"
 
@@ -256,6 +259,74 @@ class DocumentTest : public QObject {
     QVERIFY(!f.doc.Save(true));
     QVERIFY(driver.Seen().last().startsWith("The text holds characters"));
     QCOMPARE(ReadAll(dir_.filePath("a.ivc")), QByteArray("end"));
+  }
+
+  void ColoursOfOneLine_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("in_comment");
+    QTest::addColumn<QString>("colours");  // a letter per character, '.' for none
+    QTest::addColumn<bool>("comment_after");
+    // c command, d directive, n number, l label, t text line, / comment
+    QTest::newRow("command and values") << "msgbox @hi 0x6" << false << "cccccc.lll.nnn" << false;
+    QTest::newRow("only the first word is a command") << "end end" << false << "ccc...." << false;
+    QTest::newRow("directive") << "#org 0x800" << false << "dddd.nnnnn" << false;
+    QTest::newRow("text line") << "= end ' no" << false << "tttttttttt" << false;
+    QTest::newRow("line comment") << "end ' x /*" << false << "ccc.//////" << false;
+    QTest::newRow("block comment opens") << "end /* x" << false << "ccc.////" << true;
+    QTest::newRow("and closes") << "x */ 12" << true << "////.nn" << false;
+    QTest::newRow("runs on") << "end" << true << "///" << true;
+  }
+  void ColoursOfOneLine() {
+    QFETCH(QString, line);
+    QFETCH(bool, in_comment);
+    QFETCH(QString, colours);
+    QFETCH(bool, comment_after);
+    FrmIvrelIDE doc;
+    const IvrelHighlighter* highlighter = doc.findChild<IvrelHighlighter*>();
+    QList<ColourRange> ranges;
+    QCOMPARE(ColourLine(line, in_comment, highlighter->Commands(), &ranges), comment_after);
+    QString got(line.size(), u'.');
+    const QString letters = QStringLiteral("cdnlt/");
+    for (const ColourRange& r : ranges) {
+      for (int i = r.start; i < r.start + r.length; ++i) got[i] = letters[int(r.colour)];
+    }
+    QCOMPARE(got, colours);
+  }
+
+  // A long script is coloured between events, the lines on screen first; a
+  // typed change at once, with the lines its block comment reaches.
+  void LongScriptsAreColouredInSlices() {
+    QStringList lines;
+    for (int i = 0; i < 60000; ++i) lines << "msgbox @a 0x6";
+    lines[0] = "/* the whole";
+    lines[40000] = "end */";
+    const QString path = dir_.filePath("long.ivc");
+    WriteAll(path, lines.join("\r\n").toLatin1());
+    Fixture f;
+    QVERIFY(f.Load(path));
+    auto* highlighter = f.doc.findChild<IvrelHighlighter*>();
+    QVERIFY(highlighter->Pending());
+    const auto colour_at = [&f](int line, int column) {
+      const QTextBlock block = f.doc.txtCode()->document()->findBlockByNumber(line);
+      for (const QTextLayout::FormatRange& r : block.layout()->formats()) {
+        if (column >= r.start && column < r.start + r.length) return r.format.foreground().color();
+      }
+      return QColor();
+    };
+    QVERIFY(!colour_at(5, 0).isValid());
+    QTRY_VERIFY(colour_at(5, 0).isValid());  // on screen: coloured by the first slice
+    const QColor comment = colour_at(0, 0);
+    QCOMPARE(colour_at(5, 0), comment);
+    QTRY_VERIFY_WITH_TIMEOUT(!highlighter->Pending(), 20000);
+    QCOMPARE(colour_at(39999, 0), comment);
+    QVERIFY(colour_at(40001, 0).isValid() && colour_at(40001, 0) != comment);
+
+    // Closing the comment early recolours the lines after it, now.
+    f.doc.SetCaretPos(3, 1);
+    QTest::keyClicks(f.doc.txtCode(), "*/");
+    QCOMPARE(colour_at(2, 0), comment);
+    QCOMPARE(colour_at(2, 3), colour_at(40001, 0));
+    QCOMPARE(colour_at(3, 0), colour_at(40001, 0));
   }
 
   void DroppedFiles() {
