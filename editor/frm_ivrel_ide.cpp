@@ -173,6 +173,12 @@ CaretPos FrmIvrelIDE::Caret() {
 }
 
 void FrmIvrelIDE::OnTextChanged() {
+  if (taking_whole_text_) {
+    // The model takes the same text whole: copying it out of the box again
+    // would double the cost of loading a large file.
+    pending_ = {};
+    return;
+  }
   if (!SyncText()) return;
   if (!model_->IgnoreChanges() && !Loading()) ShowCaretStatus();
   model_->TextChanged(Caret());
@@ -272,8 +278,9 @@ bool FrmIvrelIDE::LoadFile() {
   {
     ScriptDocument::LoadingScope loading;
     txt_code_->setUpdatesEnabled(false);
+    taking_whole_text_ = true;
     txt_code_->setPlainText(read.script.text);
-    pending_ = {};
+    taking_whole_text_ = false;
   }
   model_->TakeLoaded(path, read.script);
   const double seconds = (timer.elapsed() + 1) / 1000.0;
@@ -366,8 +373,9 @@ void FrmIvrelIDE::NewTabTemplate() {
 void FrmIvrelIDE::ReplaceText(const QString& text) {
   {
     ScriptDocument::LoadingScope loading;
+    taking_whole_text_ = true;
     txt_code_->setPlainText(text);
-    pending_ = {};
+    taking_whole_text_ = false;
   }
   model_->TakeReplacement(text);
   ShowCaretStatus();

@@ -128,6 +128,7 @@ class FrmIvrelIDE : public QWidget {
   IvrelHighlighter* highlighter_ = nullptr;
 
   bool has_focus_ = false;
+  bool taking_whole_text_ = false;  // the model is handed the whole text itself
   int actual_line_ = 0;
   int actual_column_ = 0;
 
