@@ -93,7 +93,8 @@ bool CopyContents(int from, int to, off_t size) {
   while (done < size) {
     loff_t in = done;
     loff_t out = done;
-    const ssize_t n = ::copy_file_range(from, &in, to, &out, static_cast<std::size_t>(size - done), 0);
+    const ssize_t n =
+        ::copy_file_range(from, &in, to, &out, static_cast<std::size_t>(size - done), 0);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const bool unsupported = errno == EXDEV || errno == ENOSYS || errno == EINVAL ||

@@ -48,7 +48,6 @@ using Range = std::pair<std::uint32_t, std::uint32_t>;  // [begin, end)
 // file is the old one or the new one at every moment. On failure the file is
 // untouched, nothing is left beside it, and *error says why.
 bool ReplaceWithPatches(const std::string& path, std::span<const Range> ranges,
-                        const std::uint8_t* bytes, std::string* error,
-                        const SaveHook& hook = {});
+                        const std::uint8_t* bytes, std::string* error, const SaveHook& hook = {});
 
 }  // namespace korvex::rom_file

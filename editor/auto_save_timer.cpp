@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include "ui_common/file_kind.h"
 #include "editor/frm_ivrel_ide.h"
+#include "ui_common/file_kind.h"
 
 namespace korvex {
 

@@ -1,9 +1,8 @@
 #include "editor/code_edit.h"
 
-#include <QTextBlock>
-
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextBlock>
 #include <QUrl>
 
 namespace korvex {

@@ -1,4 +1,3 @@
-#include "editor/menu_names.h"
 #include "editor/document_commands.h"
 
 #include <QAction>
@@ -21,18 +20,19 @@
 #include "core/error_numbers.h"
 #include "editor/code_edit.h"
 #include "editor/document_toolbar.h"
-#include "ui_common/file_kind.h"
 #include "editor/frm_ivrel_ide.h"
-#include "ui_common/ini_file.h"
 #include "editor/label_jump.h"
-#include "ui_common/message_box.h"
+#include "editor/menu_names.h"
 #include "editor/open_dialog.h"
-#include "ui_common/settings.h"
-#include "ui_common/string_table.h"
-#include "ui_common/ui_texts.h"
 #include "tools/compiler_output/frm_compiler_output.h"
 #include "tools/decompile_options/decompile_options_model.h"
 #include "tools/decompile_options/frm_decompile_options.h"
+#include "ui_common/file_kind.h"
+#include "ui_common/ini_file.h"
+#include "ui_common/message_box.h"
+#include "ui_common/settings.h"
+#include "ui_common/string_table.h"
+#include "ui_common/ui_texts.h"
 
 namespace korvex {
 
@@ -250,10 +250,11 @@ bool DocumentCommandHost::Decompile(FrmIvrelIDE* doc) {
   // than fill the document with a script of nothing.
   const QFileInfo info(rom);
   if (info.isFile() && request.offset >= static_cast<quint64>(info.size())) {
-    ShowMessage(main_,
-                QString::fromStdString(ErrorText(kErrOutsideRom, ErrorDescription(kErrOutsideRom),
-                                                 0, Txt(txt::kError, QStringLiteral("Error ")).toStdString())),
-                MsgIcon::kWarning);
+    ShowMessage(
+        main_,
+        QString::fromStdString(ErrorText(kErrOutsideRom, ErrorDescription(kErrOutsideRom), 0,
+                                         Txt(txt::kError, QStringLiteral("Error ")).toStdString())),
+        MsgIcon::kWarning);
     return false;
   }
   // The decompiled text replaces the document's with a fresh history: unsaved
@@ -279,8 +280,7 @@ bool DocumentCommandHost::Decompile(FrmIvrelIDE* doc) {
 }
 
 void DocumentCommandHost::DecompileAtOffset(FrmIvrelIDE* doc) {
-  if (doc && !doc->LoadedFile().isEmpty() && OffsetUsable(doc->txtOffset()->text()))
-    Decompile(doc);
+  if (doc && !doc->LoadedFile().isEmpty() && OffsetUsable(doc->txtOffset()->text())) Decompile(doc);
 }
 
 void DocumentCommandHost::Browse(FrmIvrelIDE* doc) {

@@ -97,26 +97,27 @@ DocumentToolbar::DocumentToolbar(QWidget* parent) : QObject(parent) {
   file_label->setBuddy(cbo_file_);
   bar_->addWidget(cbo_file_);
 
-  open_ =
-      make("cmdOpen", txt::kOpen, "Open...", ThemeIcon("document-open", QStyle::SP_DialogOpenButton));
+  open_ = make("cmdOpen", txt::kOpen, "Open...",
+               ThemeIcon("document-open", QStyle::SP_DialogOpenButton));
   save_ = make("cmdSave", txt::kSaveScript, "Save Script",
                ThemeIcon("document-save", QStyle::SP_DialogSaveButton));
-  compile_ = make("cmdCompile", txt::kCompile, "Compile", ThemeIcon("run-build", QStyle::SP_MediaPlay));
-  debug_ = make("cmdDebug", txt::kDebug, "Debug", ThemeIcon("debug-run", QStyle::SP_MediaSeekForward));
+  compile_ =
+      make("cmdCompile", txt::kCompile, "Compile", ThemeIcon("run-build", QStyle::SP_MediaPlay));
+  debug_ =
+      make("cmdDebug", txt::kDebug, "Debug", ThemeIcon("debug-run", QStyle::SP_MediaSeekForward));
   show_log_ = make("cmdShowLog", txt::kShowLog, "Show Log",
                    ThemeIcon("text-x-generic", QStyle::SP_FileDialogDetailedView));
   show_log_->setCheckable(true);
-  decompile_ =
-      make("cmdDecompile", txt::kDecompile, "Decompile", ThemeIcon("go-jump", QStyle::SP_ArrowForward));
+  decompile_ = make("cmdDecompile", txt::kDecompile, "Decompile",
+                    ThemeIcon("go-jump", QStyle::SP_ArrowForward));
   level_script_ = make("cmdLevelScript", txt::kLevelScript, "Level Script",
                        ThemeIcon("view-list-tree", QStyle::SP_FileDialogListView));
   level_script_->setCheckable(true);
   // The keys of the commands, as the desktop writes them.
   debug_->setToolTip(debug_->text() + QStringLiteral(" (") + KeyText("Ctrl+Shift+G") + u')');
-  decompile_->setToolTip(decompile_->text() + QStringLiteral(" (") + KeyText("Ctrl+Shift+D") +
-                         QStringLiteral(", ") +
-                         Txt(txt::kEnterInOffsetBox, QStringLiteral("Enter in the offset box")) +
-                         u')');
+  decompile_->setToolTip(
+      decompile_->text() + QStringLiteral(" (") + KeyText("Ctrl+Shift+D") + QStringLiteral(", ") +
+      Txt(txt::kEnterInOffsetBox, QStringLiteral("Enter in the offset box")) + u')');
   bar_->addActions({open_, save_});
   bar_->addSeparator();
   bar_->addActions({compile_, debug_, show_log_});

@@ -1,4 +1,3 @@
-#include "editor/menu_names.h"
 #include "editor/file_commands.h"
 
 #include <QAction>
@@ -12,23 +11,24 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include "editor/auto_save_timer.h"
 #include "editor/code_edit.h"
-#include "ui_common/editor_font.h"
-#include "ui_common/file_kind.h"
 #include "editor/frm_ivrel_ide.h"
 #include "editor/frm_main.h"
 #include "editor/line_number_gutter.h"
-#include "ui_common/message_box.h"
+#include "editor/menu_names.h"
 #include "editor/script_printer.h"
-#include "ui_common/settings.h"
 #include "editor/sibling_programs.h"
 #include "editor/status_panels.h"
-#include "ui_common/string_table.h"
-#include "ui_common/ui_texts.h"
 #include "tools/about/frm_about.h"
-#include "editor/auto_save_timer.h"
 #include "tools/auto_save/frm_auto_save.h"
 #include "tools/script_templates/frm_template.h"
+#include "ui_common/editor_font.h"
+#include "ui_common/file_kind.h"
+#include "ui_common/message_box.h"
+#include "ui_common/settings.h"
+#include "ui_common/string_table.h"
+#include "ui_common/ui_texts.h"
 
 namespace korvex {
 
@@ -91,7 +91,8 @@ FileCommands::FileCommands(FrmMain* main, Settings& settings)
   Connect(menu::kAbout, &FileCommands::OpenAbout);
   connect(main->Action(menu::kReadOnly), &QAction::triggered, this, &FileCommands::SetReadOnly);
   connect(main->Action(menu::kBackColor), &QAction::triggered, this, [this] { ChooseColor(true); });
-  connect(main->Action(menu::kForeColor), &QAction::triggered, this, [this] { ChooseColor(false); });
+  connect(main->Action(menu::kForeColor), &QAction::triggered, this,
+          [this] { ChooseColor(false); });
   connect(main->Action(menu::kZoomIn), &QAction::triggered, this, [this] { Zoom(1); });
   connect(main->Action(menu::kZoomOut), &QAction::triggered, this, [this] { Zoom(-1); });
 
@@ -105,15 +106,17 @@ FileCommands::FileCommands(FrmMain* main, Settings& settings)
   connect(main->Action(menu::kDravik), &QAction::triggered, this, [rom_argument] {
     StartSiblingProgram(SiblingProgram::kDravik, ProgramFolder(), rom_argument());
   });
-  connect(main->Action(menu::kGuide), &QAction::triggered, this, [] { OpenGuide(DataFolderPath()); });
+  connect(main->Action(menu::kGuide), &QAction::triggered, this,
+          [] { OpenGuide(DataFolderPath()); });
   connect(main->Menu(menu::kTools), &QMenu::aboutToShow, this, [this] {
     main_->Action(menu::kGapscan)
         ->setEnabled(SiblingProgramPresent(SiblingProgram::kGapscan, ProgramFolder()));
     main_->Action(menu::kDravik)
         ->setEnabled(SiblingProgramPresent(SiblingProgram::kDravik, ProgramFolder()));
   });
-  connect(main->Menu(menu::kHelp), &QMenu::aboutToShow, this,
-          [this] { main_->Action(menu::kGuide)->setEnabled(!GuidePath(DataFolderPath()).isEmpty()); });
+  connect(main->Menu(menu::kHelp), &QMenu::aboutToShow, this, [this] {
+    main_->Action(menu::kGuide)->setEnabled(!GuidePath(DataFolderPath()).isEmpty());
+  });
   connect(main->Menu(menu::kFile), &QMenu::aboutToShow, this, &FileCommands::RefreshFileMenu);
   connect(main->Menu(menu::kFormat), &QMenu::aboutToShow, this, &FileCommands::RefreshFormatMenu);
 }
@@ -182,7 +185,8 @@ void FileCommands::Backup() {
                        MsgIcon::kWarning, MsgButtons::kYesNo) == MsgAnswer::kYes;
   });
   if (result == BackupResult::kFailed) {
-    ShowMessage(main_, Txt(txt::kFileNotSaved, QStringLiteral("The file could not be saved.")), MsgIcon::kError);
+    ShowMessage(main_, Txt(txt::kFileNotSaved, QStringLiteral("The file could not be saved.")),
+                MsgIcon::kError);
   }
 }
 

@@ -8,15 +8,15 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSaveFile>
-#include <QToolBar>
 #include <QTextBlock>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "editor/code_edit.h"
 #include "editor/document_toolbar.h"
+#include "editor/ivrel_highlighter.h"
 #include "ui_common/editor_font.h"
 #include "ui_common/file_kind.h"
-#include "editor/ivrel_highlighter.h"
 #include "ui_common/message_box.h"
 #include "ui_common/settings.h"
 #include "ui_common/string_table.h"
@@ -229,11 +229,8 @@ QString FrmIvrelIDE::GetCount() {
     // A line break is two characters of the file.
     selected += cursor.selectedText().count(QChar(kBlockSeparator));
   }
-  return QStringLiteral("Ln %1/%2  Col %3  Sel %4")
-      .arg(actual_line_)
-      .arg(txt_code_->document()->blockCount())
-      .arg(actual_column_)
-      .arg(selected);
+  return CaretStatusText(actual_line_, txt_code_->document()->blockCount(), actual_column_,
+                         selected);
 }
 
 void FrmIvrelIDE::ShowCaretStatus() {
@@ -382,15 +379,11 @@ void FrmIvrelIDE::ReplaceText(const QString& text) {
 }
 
 void FrmIvrelIDE::OnFileDropped(const QString& path) {
-  const QString kind = FileKind(path);
-  if (IsScriptKind(kind)) {
-    SetFileIndex(kScriptSlot);
-    SetSlotPath(kScriptSlot, path);
-    LoadFile();
-    txt_code_->setFocus();
-  } else if (IsRomKind(kind)) {
-    SetFileIndex(kRomSlot);
-    SetSlotPath(kRomSlot, path);
+  const int slot = SlotForDroppedFile(path);
+  if (slot >= 0) {
+    SetFileIndex(slot);
+    SetSlotPath(slot, path);
+    if (slot == kScriptSlot) LoadFile();
     txt_code_->setFocus();
   }
   emit CommandLineCleared();

@@ -1,4 +1,3 @@
-#include "editor/menu_names.h"
 #include "editor/frm_main.h"
 
 #include <QApplication>
@@ -23,21 +22,22 @@
 #include "editor/code_edit.h"
 #include "editor/command_line.h"
 #include "editor/document_commands.h"
-#include "ui_common/editor_font.h"
 #include "editor/file_commands.h"
-#include "ui_common/file_kind.h"
 #include "editor/frm_ask.h"
 #include "editor/frm_ivrel_ide.h"
-#include "ui_common/message_box.h"
+#include "editor/menu_names.h"
 #include "editor/notes_box.h"
-#include "editor/option_marks.h"
 #include "editor/open_dialog.h"
+#include "editor/option_marks.h"
 #include "editor/sidebar.h"
 #include "editor/status_panels.h"
-#include "ui_common/string_table.h"
 #include "editor/tab_strip.h"
-#include "ui_common/ui_texts.h"
 #include "editor/window_options.h"
+#include "ui_common/editor_font.h"
+#include "ui_common/file_kind.h"
+#include "ui_common/message_box.h"
+#include "ui_common/string_table.h"
+#include "ui_common/ui_texts.h"
 
 namespace korvex {
 

@@ -3,9 +3,9 @@
 #include <QList>
 #include <QMainWindow>
 
-#include "ui_common/ini_file.h"
 #include "editor/menu_table.h"
 #include "editor/recent_files.h"
+#include "ui_common/ini_file.h"
 #include "ui_common/settings.h"
 
 class QLineEdit;

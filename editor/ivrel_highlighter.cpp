@@ -209,7 +209,8 @@ void IvrelHighlighter::OnContentsChange(int position, int removed, int added) {
   if (!first.isValid()) return;
   // Changed lines forget what was known of them.
   const int end = last.isValid() ? last.blockNumber() : doc_->blockCount() - 1;
-  for (QTextBlock b = first; b.isValid() && b.blockNumber() <= end; b = b.next()) b.setUserState(-1);
+  for (QTextBlock b = first; b.isValid() && b.blockNumber() <= end; b = b.next())
+    b.setUserState(-1);
   if (end - first.blockNumber() >= kImmediateBlocks || first.blockNumber() > pending_from_) {
     pending_from_ = std::min(pending_from_, first.blockNumber());
     Schedule();

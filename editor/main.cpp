@@ -6,9 +6,9 @@
 
 #include "editor/command_line.h"
 #include "editor/frm_main.h"
+#include "editor/single_instance.h"
 #include "ui_common/message_box.h"
 #include "ui_common/settings.h"
-#include "editor/single_instance.h"
 #include "ui_common/string_table.h"
 
 int main(int argc, char* argv[]) {

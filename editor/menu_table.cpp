@@ -1,9 +1,9 @@
-#include "editor/menu_names.h"
 #include "editor/menu_table.h"
 
 #include <QMenuBar>
 #include <QSet>
 
+#include "editor/menu_names.h"
 #include "ui_common/string_table.h"
 
 namespace korvex {
@@ -75,7 +75,8 @@ constexpr MenuRow kRows[] = {
     {menu::kOptionsSeparator1, menu::kOptions, 0, "", "", R::kNone},
     {menu::kAutoSave, menu::kOptions, 17000, "Auto Save", "", R::kCheckable},
     {menu::kDiscardChanges, menu::kOptions, 35, "Discard Changes on Close", "", R::kCheckable},
-    {menu::kShowRecentFiles, menu::kOptions, 36, "Show Recent Files", "", R::kCheckable | R::kChecked},
+    {menu::kShowRecentFiles, menu::kOptions, 36, "Show Recent Files", "",
+     R::kCheckable | R::kChecked},
     {menu::kOptionsSeparator2, menu::kOptions, 0, "", "", R::kNone},
     {menu::kLineNumbers, menu::kOptions, 34, "Line Numbers", "Ctrl+L", R::kCheckable | R::kChecked},
     {menu::kInlineHelp, menu::kOptions, 68, "Inline Command Help", "", R::kCheckable | R::kChecked},
@@ -110,7 +111,8 @@ constexpr MenuRow kRows[] = {
     {menu::kHelpSeparator1, menu::kHelp, 0, "", "", R::kNone},
     {menu::kLiveUpdate, menu::kHelp, 51, "Live Update", "", R::kSubmenu},
     {menu::kCheckNow, menu::kLiveUpdate, 66, "Check Now...", "Ctrl+U", R::kDisabled},
-    {menu::kAutoCheck, menu::kLiveUpdate, 67, "Automatically Check", "", R::kCheckable | R::kChecked},
+    {menu::kAutoCheck, menu::kLiveUpdate, 67, "Automatically Check", "",
+     R::kCheckable | R::kChecked},
 };
 
 // Popup menus: each row whose parent is nullptr starts a popup. The

@@ -37,7 +37,8 @@ TabStrip::TabStrip(QWidget* parent) : QWidget(parent) {
       MakeButton(this, "cmdNext", "tab_next", Txt(txt::kNextTab, QStringLiteral("Next Tab")));
   cmd_list_ =
       MakeButton(this, "cmdTabList", "tab_list", Txt(txt::kTabList, QStringLiteral("Tab List")));
-  cmd_close_ = MakeButton(this, "cmdClose", "tab_close", Txt(txt::kCloseMenuItem, QStringLiteral("Close")));
+  cmd_close_ =
+      MakeButton(this, "cmdClose", "tab_close", Txt(txt::kCloseMenuItem, QStringLiteral("Close")));
 
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 0);

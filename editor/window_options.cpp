@@ -15,8 +15,8 @@
 #include "editor/menu_names.h"
 #include "editor/notes_box.h"
 #include "editor/option_marks.h"
-#include "ui_common/settings.h"
 #include "editor/sidebar.h"
+#include "ui_common/settings.h"
 
 namespace korvex {
 
@@ -48,12 +48,9 @@ WindowOptions::WindowOptions(FrmMain* main, Settings& settings)
           [this] { SetSidebarShown(false); });
   connect(PopupAction(menu::kSwapSidebar), &QAction::triggered, this,
           [this] { SetSidebarRight(!settings_.sidebar_right); });
-  connect(PopupAction(menu::kShowNotes), &QAction::toggled, this,
-          &WindowOptions::SetNotesShown);
-  connect(PopupAction(menu::kTrayOpen), &QAction::triggered, this,
-          &WindowOptions::RestoreFromTray);
-  connect(PopupAction(menu::kTrayExit), &QAction::triggered, this,
-          &WindowOptions::ExitFromTray);
+  connect(PopupAction(menu::kShowNotes), &QAction::toggled, this, &WindowOptions::SetNotesShown);
+  connect(PopupAction(menu::kTrayOpen), &QAction::triggered, this, &WindowOptions::RestoreFromTray);
+  connect(PopupAction(menu::kTrayExit), &QAction::triggered, this, &WindowOptions::ExitFromTray);
   main->installEventFilter(this);
 }
 
@@ -99,7 +96,8 @@ void WindowOptions::SetSidebarRight(bool right) {
   const Qt::DockWidgetArea area = right ? Qt::RightDockWidgetArea : Qt::LeftDockWidgetArea;
   if (main_->dockWidgetArea(dock_) != area) main_->addDockWidget(area, dock_);
   sidebar_->SetRightSide(right);
-  for (const auto& [name, on] : {std::pair{menu::kSidebarRight, right}, {menu::kSidebarLeft, !right}}) {
+  for (const auto& [name, on] :
+       {std::pair{menu::kSidebarRight, right}, {menu::kSidebarLeft, !right}}) {
     QAction* item = main_->Action(QString::fromLatin1(name));
     const QSignalBlocker block(item);
     item->setChecked(on);

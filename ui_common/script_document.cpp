@@ -32,6 +32,21 @@ DocumentStates ComputeDocumentStates(const DocumentFacts& f) {
   return s;
 }
 
+QString CaretStatusText(int line, int total_lines, int column, qsizetype selected) {
+  return QStringLiteral("Ln %1/%2  Col %3  Sel %4")
+      .arg(line)
+      .arg(total_lines)
+      .arg(column)
+      .arg(selected);
+}
+
+int SlotForDroppedFile(const QString& path) {
+  const QString kind = FileKind(path);
+  if (IsScriptKind(kind)) return ScriptDocument::kScriptSlot;
+  if (IsRomKind(kind)) return ScriptDocument::kRomSlot;
+  return -1;
+}
+
 QString RomDescription(const QString& path) {
   QFile file(path);
   if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
@@ -42,9 +57,9 @@ QString RomDescription(const QString& path) {
   const std::string_view title = GameTitle(std::string_view(code.constData(), 3));
   QString printable;
   for (char c : code) printable += QChar::fromLatin1(c).isPrint() ? QChar::fromLatin1(c) : u'?';
-  const QString game = title.empty()
-                           ? Txt(txt::kUnknownGame, QStringLiteral("Unknown game"))
-                           : QString::fromLatin1(title.data(), static_cast<qsizetype>(title.size()));
+  const QString game =
+      title.empty() ? Txt(txt::kUnknownGame, QStringLiteral("Unknown game"))
+                    : QString::fromLatin1(title.data(), static_cast<qsizetype>(title.size()));
   constexpr qint64 kMegabyte = 1 << 20;
   const QString amount = size % kMegabyte == 0 ? QString::number(size / kMegabyte)
                                                : QString::number(double(size) / kMegabyte, 'f', 1);

@@ -39,6 +39,13 @@ struct DocumentFacts {
 
 DocumentStates ComputeDocumentStates(const DocumentFacts& facts);
 
+// The caret status: "Ln 3/120  Col 14  Sel 0".
+QString CaretStatusText(int line, int total_lines, int column, qsizetype selected);
+
+// The slot a file dropped on a document goes to: the script slot for a script
+// file, the ROM slot for a ROM, -1 for anything else.
+int SlotForDroppedFile(const QString& path);
+
 // "FireRed (BPRE), 16 MB": the game of a ROM file by its code, and its size;
 // empty when the file cannot be read as one.
 QString RomDescription(const QString& path);
@@ -147,11 +154,11 @@ class ScriptDocument : public QObject {
                                         bool level_script, const QString& program_folder) const;
 
  signals:
-  void SlotsChanged();           // the file slots or the current one
+  void SlotsChanged();  // the file slots or the current one
   void RomBound(const QString& description);
   void CaptionChanged(const QString& caption);
   void DirtyChanged(bool dirty);
-  void StateChanged();           // menu items and buttons to refresh
+  void StateChanged();  // menu items and buttons to refresh
   void SaveAsChosen(const QString& old_path, const QString& new_path);
 
  private:

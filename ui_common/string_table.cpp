@@ -69,14 +69,22 @@ int StringTable::LanguageFromName(const QString& name) {
 
 QString StringTable::QtLanguageName(int lcid) {
   switch (lcid) {
-    case 1031: return QStringLiteral("de");
-    case 1036: return QStringLiteral("fr");
-    case 1040: return QStringLiteral("it");
-    case 1043: return QStringLiteral("nl");
-    case 1051: return QStringLiteral("sk");
-    case 2052: return QStringLiteral("zh_CN");
-    case 3082: return QStringLiteral("es");
-    default: return QStringLiteral("en");
+    case 1031:
+      return QStringLiteral("de");
+    case 1036:
+      return QStringLiteral("fr");
+    case 1040:
+      return QStringLiteral("it");
+    case 1043:
+      return QStringLiteral("nl");
+    case 1051:
+      return QStringLiteral("sk");
+    case 2052:
+      return QStringLiteral("zh_CN");
+    case 3082:
+      return QStringLiteral("es");
+    default:
+      return QStringLiteral("en");
   }
 }
 

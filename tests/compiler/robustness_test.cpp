@@ -42,13 +42,12 @@ TEST_F(Robustness, RomInAReadOnlyFolderIsErrorSeventyFiveAndStaysAsItWas) {
   const auto mode = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                     fs::perms::others_exec;
   fs::permissions(dir.Path(), mode);
-  EXPECT_EQ(RunUnprivileged([this] {
-              const CompileResult result = CompileAgain("#org 0x100\nsetvar 0x8000 0x1\nend");
-              return !result.success && result.message == "Error 75 \"Path/File access error\"."
-                         ? 0
-                         : 1;
-            }),
-            0);
+  EXPECT_EQ(
+      RunUnprivileged([this] {
+        const CompileResult result = CompileAgain("#org 0x100\nsetvar 0x8000 0x1\nend");
+        return !result.success && result.message == "Error 75 \"Path/File access error\"." ? 0 : 1;
+      }),
+      0);
   fs::permissions(dir.Path(), fs::perms::owner_all, fs::perm_options::add);
   EXPECT_EQ(RomBytes(), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);

@@ -1,7 +1,6 @@
 #include "core/rom_image.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -213,19 +212,20 @@ TEST(RomImageSave, StoppedAfterAnyStepLeavesTheOldFileOrTheNew) {
     bool leaves_new;
   };
   const Case cases[] = {
-      {SaveStep::kCopy, false, false},  {SaveStep::kPatch, false, false},
-      {SaveStep::kSync, false, false},  {SaveStep::kRename, false, true},
-      {SaveStep::kCopy, true, false},   {SaveStep::kPatch, true, false},
-      {SaveStep::kSync, true, false},   {SaveStep::kRename, true, true},
+      {SaveStep::kCopy, false, false}, {SaveStep::kPatch, false, false},
+      {SaveStep::kSync, false, false}, {SaveStep::kRename, false, true},
+      {SaveStep::kCopy, true, false},  {SaveStep::kPatch, true, false},
+      {SaveStep::kSync, true, false},  {SaveStep::kRename, true, true},
   };
   const auto old_bytes = RomBuilder(0x3000).Game("BPR").Bytes(0x1000, {7, 7, 7}).Build();
   const auto new_bytes =
       RomBuilder(0x3000).Game("BPR").Bytes(0x1000, {1, 2, 7}).Bytes(0x2FFF, {4}).Build();
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "step " << static_cast<int>(c.step) << " killed "
-                                      << c.killed);
+    SCOPED_TRACE(::testing::Message()
+                 << "step " << static_cast<int>(c.step) << " killed " << c.killed);
     TempDir dir;
-    const auto path = RomBuilder(0x3000).Game("BPR").Bytes(0x1000, {7, 7, 7}).WriteTo(dir / "r.gba");
+    const auto path =
+        RomBuilder(0x3000).Game("BPR").Bytes(0x1000, {7, 7, 7}).WriteTo(dir / "r.gba");
     auto rom = RomImage::Open(path.string());
     ASSERT_TRUE(rom);
     ASSERT_EQ(rom->WriteAt(0x1000, Bytes({1, 2})), kErrNone);

@@ -23,11 +23,11 @@
 #include "editor/code_edit.h"
 #include "editor/document_toolbar.h"
 #include "editor/frm_ivrel_ide.h"
-#include "ui_common/ini_file.h"
 #include "editor/label_jump.h"
-#include "ui_common/settings.h"
 #include "support/dialog_driver.h"
 #include "tools/compiler_output/frm_compiler_output.h"
+#include "ui_common/ini_file.h"
+#include "ui_common/settings.h"
 
 using namespace korvex;
 

@@ -5,8 +5,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QMenu>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
@@ -14,20 +14,20 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "editor/auto_save_timer.h"
 #include "editor/code_edit.h"
 #include "editor/frm_ivrel_ide.h"
 #include "editor/frm_main.h"
-#include "ui_common/ini_file.h"
 #include "editor/notes_box.h"
 #include "editor/script_printer.h"
-#include "ui_common/settings.h"
 #include "editor/sidebar.h"
 #include "editor/status_panels.h"
 #include "editor/window_options.h"
 #include "support/dialog_driver.h"
 #include "support/window_fixture.h"
-#include "editor/auto_save_timer.h"
 #include "tools/auto_save/frm_auto_save.h"
+#include "ui_common/ini_file.h"
+#include "ui_common/settings.h"
 
 using namespace korvex;
 

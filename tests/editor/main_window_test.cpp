@@ -8,11 +8,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
-#include <QListView>
-#include <QScrollBar>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -267,7 +267,8 @@ class MainWindowTest : public QObject {
 
   void StatusBarPanels() {
     StatusPanels* bar = window_->Status();
-    bar->SetLegalLine(QStringLiteral("Copyright (C) 2026 The Korvex developers. All rights reserved."));
+    bar->SetLegalLine(
+        QStringLiteral("Copyright (C) 2026 The Korvex developers. All rights reserved."));
     const auto fits = [bar](int n) {
       const QLabel* p = bar->Panel(n);
       return p->fontMetrics().horizontalAdvance(p->text()) <= p->contentsRect().width();
@@ -351,9 +352,9 @@ class MainWindowTest : public QObject {
     });
     window_->Action("mnuOpen")->trigger();
     QCOMPARE(driver.Pending(), 0);
-    QCOMPARE(shown, QList<QStringList>({{"a.ivc", "b.ivh", "c.ivt", "d.gba"},
-                                        {"a.ivc", "b.ivh", "c.ivt"},
-                                        {"d.gba"}}));
+    QCOMPARE(shown,
+             QList<QStringList>(
+                 {{"a.ivc", "b.ivh", "c.ivt", "d.gba"}, {"a.ivc", "b.ivh", "c.ivt"}, {"d.gba"}}));
   }
 
   // Screen readers and automation find controls by their accessible names: no
@@ -376,11 +377,13 @@ class MainWindowTest : public QObject {
                              qobject_cast<QTabBar*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
                              qobject_cast<QAbstractSlider*>(w);
         if (!control || !w->isVisibleTo(top) || qobject_cast<QScrollBar*>(w)) continue;
-        if (w->parentWidget() && qobject_cast<QAbstractScrollArea*>(w->parentWidget()->parentWidget()))
+        if (w->parentWidget() &&
+            qobject_cast<QAbstractScrollArea*>(w->parentWidget()->parentWidget()))
           continue;  // a scroll area's own corner parts
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
         if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
-          unnamed << top->objectName() + "/" + w->objectName() + " (" + w->metaObject()->className() + ")";
+          unnamed << top->objectName() + "/" + w->objectName() + " (" +
+                         w->metaObject()->className() + ")";
       }
     }
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join("\n")));

@@ -13,16 +13,16 @@
 #include "editor/code_edit.h"
 #include "editor/frm_ivrel_ide.h"
 #include "editor/frm_main.h"
-#include "ui_common/ini_file.h"
 #include "editor/line_number_gutter.h"
 #include "editor/menu_table.h"
-#include "ui_common/string_table.h"
 #include "editor/notes_box.h"
 #include "editor/script_printer.h"
 #include "editor/sibling_programs.h"
 #include "editor/sidebar.h"
 #include "editor/window_options.h"
 #include "support/window_fixture.h"
+#include "ui_common/ini_file.h"
+#include "ui_common/string_table.h"
 
 using namespace korvex;
 
@@ -106,7 +106,8 @@ class MenusTest : public QObject {
       }
       QCOMPARE(used.size(), captions.size());
       if (lcid == 1033) {
-        QCOMPARE(captions, QStringList({"&File", "&Edit", "F&ormat", "O&ptions", "&Tools", "&Help"}));
+        QCOMPARE(captions,
+                 QStringList({"&File", "&Edit", "F&ormat", "O&ptions", "&Tools", "&Help"}));
       }
       if (lcid == 2052) QCOMPARE(captions.front(), QString::fromUtf8("文件(&F)"));
     }

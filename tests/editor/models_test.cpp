@@ -6,13 +6,13 @@
 
 #include "editor/command_line.h"
 #include "editor/frm_main.h"
-#include "ui_common/ini_file.h"
 #include "editor/recent_files.h"
+#include "support/files.h"
+#include "ui_common/ini_file.h"
 #include "ui_common/script_codec.h"
 #include "ui_common/settings.h"
 #include "ui_common/string_table.h"
 #include "ui_common/undo_history.h"
-#include "support/files.h"
 
 using namespace korvex;
 

@@ -7,14 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <functional>
-
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 using namespace korvex;
 
@@ -131,8 +130,8 @@ class SingleInstanceTest : public QObject {
       const QString name = temp.path() + QStringLiteral("/korvex-%1").arg(::getuid());
       const QString elsewhere = temp.path() + "/elsewhere";
       QVERIFY(QDir().mkpath(elsewhere));
-      QFile::setPermissions(elsewhere, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner);
+      QFile::setPermissions(
+          elsewhere, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
       const QString planted = c.plant(name, elsewhere);
       if (planted.isEmpty() && !c.reused) continue;  // this user cannot set the case up
 
@@ -157,8 +156,10 @@ class SingleInstanceTest : public QObject {
       }
     }
     qputenv("XDG_RUNTIME_DIR", runtime);
-    if (tmpdir.isNull()) qunsetenv("TMPDIR");
-    else qputenv("TMPDIR", tmpdir);
+    if (tmpdir.isNull())
+      qunsetenv("TMPDIR");
+    else
+      qputenv("TMPDIR", tmpdir);
   }
 
  private:

@@ -9,11 +9,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "editor/auto_save_timer.h"
 #include "editor/code_edit.h"
 #include "editor/frm_ivrel_ide.h"
 #include "support/rom_builder.h"
 #include "test_registry.h"
-#include "editor/auto_save_timer.h"
 #include "tools/auto_save/frm_auto_save.h"
 
 namespace korvex {

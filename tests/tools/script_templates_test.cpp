@@ -7,10 +7,10 @@
 #include <QTest>
 
 #include "compiler/compiler.h"
-#include "ui_common/script_codec.h"
 #include "support/rom_builder.h"
 #include "test_registry.h"
 #include "tools/script_templates/frm_template.h"
+#include "ui_common/script_codec.h"
 
 namespace korvex {
 namespace {

@@ -42,14 +42,19 @@ class ScriptDocumentTest : public QObject {
     QTest::addColumn<DocumentStates>("states");
     // empty, dirty, rom slot, script file, save wanted, undo, redo
     const auto facts = [](bool empty, bool dirty, bool rom, bool script, bool wanted) {
-      return DocumentFacts{.text_empty = empty, .dirty = dirty, .rom_slot = rom,
-                           .script_file = script, .save_wanted = wanted};
+      return DocumentFacts{.text_empty = empty,
+                           .dirty = dirty,
+                           .rom_slot = rom,
+                           .script_file = script,
+                           .save_wanted = wanted};
     };
     QTest::newRow("empty offers nothing")
         << facts(true, false, false, true, true) << DocumentStates{};
-    QTest::newRow("dirty script")
-        << facts(false, true, false, true, true)
-        << DocumentStates{.save = true, .save_as = true, .revert = true, .toolbar_save = true};
+    QTest::newRow("dirty script") << facts(false, true, false, true, true)
+                                  << DocumentStates{.save = true,
+                                                    .save_as = true,
+                                                    .revert = true,
+                                                    .toolbar_save = true};
     QTest::newRow("dirty untitled: no revert")
         << facts(false, true, false, false, true)
         << DocumentStates{.save = true, .save_as = true, .toolbar_save = true};
@@ -188,6 +193,15 @@ class ScriptDocumentTest : public QObject {
     const DecompileRequest decompile = doc.MakeDecompileRequest("0008A0", {}, true, dir.path());
     QCOMPARE(decompile.offset, 0x8A0u);
     QVERIFY(decompile.level_script);
+  }
+
+  void DroppedFilesAndTheCaretStatus() {
+    QCOMPARE(SlotForDroppedFile("/a/b.IVC"), ScriptDocument::kScriptSlot);
+    QCOMPARE(SlotForDroppedFile("b.ivt"), ScriptDocument::kScriptSlot);
+    QCOMPARE(SlotForDroppedFile("/x.gba"), ScriptDocument::kRomSlot);
+    QCOMPARE(SlotForDroppedFile("/x.bin"), -1);
+    QCOMPARE(SlotForDroppedFile("/dir.gba/file"), -1);
+    QCOMPARE(CaretStatusText(3, 120, 14, 0), QString("Ln 3/120  Col 14  Sel 0"));
   }
 
   void BindingARomNamesItsGame() {

@@ -56,9 +56,11 @@ QString AboutVersionText() {
 std::vector<CreditLine> AboutLines() {
   std::vector<CreditLine> lines = {
       {Txt(txt::kDescription, QStringLiteral("Description")), CreditLine::Style::kHeading},
-      {Txt(txt::kAboutTagline, QStringLiteral("A whole new scripting experience.")), CreditLine::Style::kNormal},
+      {Txt(txt::kAboutTagline, QStringLiteral("A whole new scripting experience.")),
+       CreditLine::Style::kNormal},
       {LegalLine(), CreditLine::Style::kGreyed},
-      {Txt(txt::kThanksAndGreetings, QStringLiteral("Thanks and greetings")), CreditLine::Style::kHeading},
+      {Txt(txt::kThanksAndGreetings, QStringLiteral("Thanks and greetings")),
+       CreditLine::Style::kHeading},
   };
   for (const Credit& credit : kCredits) {
     lines.push_back(

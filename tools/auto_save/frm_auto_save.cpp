@@ -11,9 +11,9 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "tools/common/dialog_buttons.h"
 #include "ui_common/string_table.h"
 #include "ui_common/ui_texts.h"
-#include "tools/common/dialog_buttons.h"
 
 namespace korvex {
 
@@ -24,7 +24,8 @@ FrmAutoSave::FrmAutoSave(const QString& settings_path, QWidget* owner)
   setModal(false);
 
   chk_auto_save_ = new QCheckBox(
-      Txt(txt::kAutoSaveEvery, QStringLiteral("Save IVC/IVH/IVT files automatically every:")), this);
+      Txt(txt::kAutoSaveEvery, QStringLiteral("Save IVC/IVH/IVT files automatically every:")),
+      this);
   chk_auto_save_->setObjectName(QStringLiteral("chkAutoSave"));
   scr_interval_ = new QScrollBar(Qt::Horizontal, this);
   scr_interval_->setObjectName(QStringLiteral("scrInterval"));

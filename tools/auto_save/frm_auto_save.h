@@ -2,8 +2,8 @@
 
 #include <QDialog>
 
-#include "ui_common/ini_file.h"
 #include "tools/auto_save/auto_save_model.h"
+#include "ui_common/ini_file.h"
 
 class QCheckBox;
 class QLabel;

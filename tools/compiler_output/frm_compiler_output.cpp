@@ -1,7 +1,5 @@
 #include "tools/compiler_output/frm_compiler_output.h"
 
-#include "ui_common/editor_font.h"
-
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -13,6 +11,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "ui_common/editor_font.h"
 #include "ui_common/message_box.h"
 #include "ui_common/string_table.h"
 #include "ui_common/ui_texts.h"
@@ -216,7 +215,8 @@ void FrmCompilerOutput::CopySelected() {
 void FrmCompilerOutput::SaveLog() {
   if (!model_.CanSave()) return;
   const QString path = QFileDialog::getSaveFileName(
-      this, QString(), QString(), Txt(txt::kCompilerLogFiles, QStringLiteral("Compiler Log (*.log)")));
+      this, QString(), QString(),
+      Txt(txt::kCompilerLogFiles, QStringLiteral("Compiler Log (*.log)")));
   if (path.isEmpty()) return;
   if (!model_.SaveLog(path)) {
     ShowMessage(this, Txt(txt::kFileNotSaved, QStringLiteral("The file could not be saved.")),

@@ -12,9 +12,9 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "tools/common/dialog_buttons.h"
 #include "ui_common/string_table.h"
 #include "ui_common/ui_texts.h"
-#include "tools/common/dialog_buttons.h"
 
 namespace korvex {
 
@@ -65,7 +65,8 @@ FrmDecompileOptions::FrmDecompileOptions(const QString& settings_path, qint64 ro
   }
   comment_layout->addStretch();
 
-  fra_refactoring_ = new QGroupBox(Txt(txt::kRefactoringCheck, QStringLiteral("Refactoring")), this);
+  fra_refactoring_ =
+      new QGroupBox(Txt(txt::kRefactoringCheck, QStringLiteral("Refactoring")), this);
   fra_refactoring_->setObjectName(QStringLiteral("fraRefactoring"));
   lbl_dynamic_ = new QLabel(QStringLiteral("#dynamic"), fra_refactoring_);
   lbl_dynamic_->setObjectName(QStringLiteral("lblDynamic"));
@@ -85,9 +86,9 @@ FrmDecompileOptions::FrmDecompileOptions(const QString& settings_path, qint64 ro
   refactor_layout->addWidget(txt_dynamic_);
   refactor_layout->addStretch();
 
-  QDialogButtonBox* buttons =
-      MakeDialogButtons(this, {Txt(txt::kApply, QStringLiteral("Apply")), QStringLiteral("cmdApply")},
-                        {Txt(txt::kDecompileOptionsCancel, QStringLiteral("Cancel")), QStringLiteral("cmdCancel")});
+  QDialogButtonBox* buttons = MakeDialogButtons(
+      this, {Txt(txt::kApply, QStringLiteral("Apply")), QStringLiteral("cmdApply")},
+      {Txt(txt::kDecompileOptionsCancel, QStringLiteral("Cancel")), QStringLiteral("cmdCancel")});
 
   auto* right = new QVBoxLayout;
   right->addWidget(fra_comments_);

@@ -2,8 +2,8 @@
 
 #include <QDialog>
 
-#include "ui_common/ini_file.h"
 #include "tools/decompile_options/decompile_options_model.h"
+#include "ui_common/ini_file.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -1,7 +1,5 @@
 #include "tools/script_templates/frm_template.h"
 
-#include "ui_common/editor_font.h"
-
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,6 +10,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "ui_common/editor_font.h"
 #include "ui_common/string_table.h"
 #include "ui_common/ui_texts.h"
 
@@ -95,7 +94,9 @@ void FrmTemplate::ChooseFolder(const QString& folder) {
 
 void FrmTemplate::Browse() {
   ChooseFolder(QFileDialog::getExistingDirectory(
-      this, Txt(txt::kChooseTemplateFolder, QStringLiteral("Choose the folder which contains your script templates:")),
+      this,
+      Txt(txt::kChooseTemplateFolder,
+          QStringLiteral("Choose the folder which contains your script templates:")),
       model_.Folder()));
 }
 

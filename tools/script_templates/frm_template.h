@@ -2,8 +2,8 @@
 
 #include <QDialog>
 
-#include "ui_common/ini_file.h"
 #include "tools/script_templates/script_templates_model.h"
+#include "ui_common/ini_file.h"
 
 class QListWidget;
 class QPlainTextEdit;
