@@ -289,6 +289,17 @@ class ModelsTest : public QObject {
     QTest::newRow("rom, junk offset") << "/r/f.gba zz"
                                       << "/r/f.gba zz" << rom << "/r/f.gba"
                                       << "";
+    QTest::newRow("rom name followed by more than a space") << "/r/f.gbax 800"
+                                                            << "/r/f.gbax 800" << none << ""
+                                                            << "";
+    QTest::newRow(".gba inside a folder name") << "/r/roms.gba.d/s.ivc"
+                                               << "/r/roms.gba.d/s.ivc" << script
+                                               << "/r/roms.gba.d/s.ivc"
+                                               << "";
+    QTest::newRow("rom after a .gba folder") << "/r/x.gba.d/f.gba 800"
+                                             << "/r/x.gba.d/f.gba 800" << rom
+                                             << "/r/x.gba.d/f.gba"
+                                             << "800";
     QTest::newRow("other file") << "/r/notes.txt"
                                 << "/r/notes.txt" << none << ""
                                 << "";
