@@ -25,6 +25,14 @@ QString KeyOf(const QString& line) {
   return t.left(eq).trimmed().toLower();
 }
 
+// The reader trims a value and strips one pair of enclosing quotes; a value it
+// would change that way goes out in quotes, so it reads back as itself.
+QString WrittenValue(const QString& value) {
+  const bool enclosed = value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"');
+  if (enclosed || value != value.trimmed()) return u'"' + value + u'"';
+  return value;
+}
+
 }  // namespace
 
 IniDocument IniDocument::Parse(const QByteArray& bytes) {
@@ -85,7 +93,7 @@ void IniDocument::SetValue(const QString& section, const QString& key,
   const QString k = key.toLower();
   lines_.removeIf([&](const Line& l) { return l.section == s && l.key == k; });
   if (!value) return;
-  Line entry{key + u'=' + *value, s, k};
+  Line entry{key + u'=' + WrittenValue(*value), s, k};
   // After the section's last non-blank line, so blank lines before the next
   // section stay where they are.
   qsizetype header = -1;

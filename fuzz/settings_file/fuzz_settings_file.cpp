@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 #include <QByteArray>
 #include <QDir>
@@ -32,7 +34,11 @@ class TempFolder {
     Check(mkdtemp(pattern.data()) != nullptr);
     folder_ = QFile::decodeName(pattern);
   }
-  ~TempFolder() { QDir(folder_).removeRecursively(); }
+  // Without Qt: this runs at exit, when Qt's own statics may be gone already.
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(QFile::encodeName(folder_).toStdString(), ignored);
+  }
   QString File(const char* name) const { return folder_ + u'/' + QLatin1String(name); }
 
  private:
@@ -53,13 +59,19 @@ QStringList LinesOf(const QByteArray& bytes) {
   return lines;
 }
 
-// The section names a file mentions, and the lines before the first section.
+// The section names a file mentions, each once, and the lines before the first
+// section; a name repeated in every line would otherwise make each input slow.
 QStringList SectionsOf(const QStringList& lines) {
+  QSet<QString> seen{QString()};
   QStringList sections{QString()};
   for (const QString& line : lines) {
     const QString t = line.trimmed();
-    if (t.size() >= 2 && t.startsWith(u'[') && t.endsWith(u']'))
-      sections.push_back(t.mid(1, t.size() - 2).trimmed());
+    if (t.size() < 2 || !t.startsWith(u'[') || !t.endsWith(u']')) continue;
+    const QString name = t.mid(1, t.size() - 2).trimmed();
+    if (!seen.contains(name.toLower())) {
+      seen.insert(name.toLower());
+      sections.push_back(name);
+    }
   }
   return sections;
 }
@@ -75,7 +87,12 @@ void CheckSameEntries(const korvex::IniDocument& a, const korvex::IniDocument& b
       keys_b.removeIf(owned);
     }
     Check(keys_a == keys_b);
-    for (const QString& key : keys_a) Check(a.Value(section, key) == b.Value(section, key));
+    QSet<QString> looked_up;
+    for (const QString& key : keys_a) {
+      if (looked_up.contains(key.toLower())) continue;
+      looked_up.insert(key.toLower());
+      Check(a.Value(section, key) == b.Value(section, key));
+    }
   }
 }
 
