@@ -237,7 +237,7 @@ class ModelsTest : public QObject {
     const Settings back = ReadSettings(ini);
     QCOMPARE(back.remember_size, true);
     QCOMPARE(back.window_width, 12000.0);
-    QCOMPARE(back.window_height, s.window_height);
+    QVERIFY(back.window_height == s.window_height);  // exactly: QCOMPARE is fuzzy for doubles
     QCOMPARE(back.discard_changes, true);
     QCOMPARE(back.font_name, QString("Liberation Mono"));
     QCOMPARE(back.background_color, qint32(0x00332211));
