@@ -37,7 +37,12 @@ QString WrittenValue(const QString& value) {
 
 IniDocument IniDocument::Parse(const QByteArray& bytes) {
   IniDocument doc;
-  const QString text = QString::fromUtf8(bytes);
+  QString text = QString::fromUtf8(bytes);
+  // fromUtf8 drops one byte-order mark; a file that a tool saved twice with one
+  // can carry more, and the one left would hide the first section header.
+  qsizetype marks = 0;
+  while (marks < text.size() && text[marks] == u'\uFEFF') ++marks;
+  text.remove(0, marks);
   QStringList raw = text.split(u'\n');
   doc.ends_with_newline_ = text.isEmpty() || text.endsWith(u'\n');
   if (doc.ends_with_newline_ && !raw.isEmpty()) raw.removeLast();

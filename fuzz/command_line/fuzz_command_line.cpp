@@ -6,11 +6,10 @@
 // hexadecimal offset; or a script path.
 // Input: the command line, then optionally NUL and the first folder, then NUL
 // and the second folder.
-#include <cstdint>
-
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <cstdint>
 
 #include "editor/command_line.h"
 #include "fuzz/fuzz_support.h"
@@ -22,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QList<QByteArray> parts =
       QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)).split('\0');
   const QString text = QString::fromUtf8(parts.value(0));
-  const QString first = parts.size() > 1 ? QString::fromUtf8(parts[1]) : QStringLiteral("/work/dir");
+  const QString first =
+      parts.size() > 1 ? QString::fromUtf8(parts[1]) : QStringLiteral("/work/dir");
   const QString second = parts.size() > 2 ? QString::fromUtf8(parts[2]) : QStringLiteral("/other");
 
   const std::optional<QString> normalized = korvex::NormalizeCommandLine(text, first);

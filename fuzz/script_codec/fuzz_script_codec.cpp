@@ -1,10 +1,9 @@
 // Script file codec: any file bytes decode and, saved with the line break the
 // file was found with, give the same bytes back; a text the box could hold that
 // has no Windows-1252 byte is refused at that character, never half-written.
-#include <cstdint>
-
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 
 #include "fuzz/fuzz_support.h"
 #include "ui_common/script_codec.h"

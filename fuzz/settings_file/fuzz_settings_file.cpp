@@ -6,17 +6,16 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cmath>
-#include <cstdint>
-#include <filesystem>
-#include <system_error>
-
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 #include "fuzz/fuzz_support.h"
 #include "ui_common/ini_file.h"
@@ -30,7 +29,8 @@ using korvex::fuzz::Check;
 class TempFolder {
  public:
   TempFolder() {
-    QByteArray pattern = QFile::encodeName(QDir::tempPath() + QStringLiteral("/korvex-fuzz-settings-XXXXXX"));
+    QByteArray pattern =
+        QFile::encodeName(QDir::tempPath() + QStringLiteral("/korvex-fuzz-settings-XXXXXX"));
     Check(mkdtemp(pattern.data()) != nullptr);
     folder_ = QFile::decodeName(pattern);
   }
@@ -51,8 +51,11 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
   Check(file.write(bytes) == bytes.size());
 }
 
+// The file's lines as the reader sees them, without byte-order marks in front.
 QStringList LinesOf(const QByteArray& bytes) {
-  QStringList lines = QString::fromUtf8(bytes).split(u'\n');
+  QString text = QString::fromUtf8(bytes);
+  while (text.startsWith(u'\uFEFF')) text.remove(0, 1);
+  QStringList lines = text.split(u'\n');
   for (QString& line : lines) {
     if (line.endsWith(u'\r')) line.chop(1);
   }
@@ -104,12 +107,19 @@ bool Same(double a, double b) {
 const QSet<QString>& ExitKeys() {
   static const QSet<QString> keys = [] {
     QSet<QString> k;
-    for (const char* name :
-         {"AlwaysOnTop", "MinimizeToSystemTray", "RememberSize", "WindowState", "WindowHeight",
-          "WindowWidth", "IgnoreChanges", "LineNumbers", "MenuBar", "StatusBar", "Sidebar",
-          "SidebarAlignment", "ShowNotes", "ShowRecentFiles", "CalcMode", "InlineHelp",
-          "AutoUpdateCheck", "NoLog", "EmulatorPath", "BackgroundColor", "ForegroundColor",
-          "FontName", "FontBold", "FontItalic", "FontSize"})
+    for (const char* name : {"AlwaysOnTop",     "MinimizeToSystemTray",
+                             "RememberSize",    "WindowState",
+                             "WindowHeight",    "WindowWidth",
+                             "IgnoreChanges",   "LineNumbers",
+                             "MenuBar",         "StatusBar",
+                             "Sidebar",         "SidebarAlignment",
+                             "ShowNotes",       "ShowRecentFiles",
+                             "CalcMode",        "InlineHelp",
+                             "AutoUpdateCheck", "NoLog",
+                             "EmulatorPath",    "BackgroundColor",
+                             "ForegroundColor", "FontName",
+                             "FontBold",        "FontItalic",
+                             "FontSize"})
       k.insert(QString::fromLatin1(name).toLower());
     return k;
   }();

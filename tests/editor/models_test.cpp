@@ -169,6 +169,15 @@ class ModelsTest : public QObject {
     QCOMPARE(back.Value("Options", "Other"), std::optional<QString>("1"));
   }
 
+  void IniSeesTheFirstSectionBehindByteOrderMarks() {
+    for (const QByteArray& marks :
+         {QByteArray("\xEF\xBB\xBF"), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF")}) {
+      const IniDocument doc = IniDocument::Parse(marks + "[Options]\r\nNoLog=1\r\n");
+      QCOMPARE(doc.Value("Options", "NoLog"), std::optional<QString>("1"));
+      QCOMPARE(doc.Serialize(), QByteArray("[Options]\r\nNoLog=1\r\n"));
+    }
+  }
+
   void IniReadsValuesAndNumbers() {
     QTemporaryDir dir;
     const QString path = dir.filePath("Settings.ini");
@@ -311,13 +320,12 @@ class ModelsTest : public QObject {
     QTest::newRow("rom name followed by more than a space") << "/r/f.gbax 800"
                                                             << "/r/f.gbax 800" << none << ""
                                                             << "";
-    QTest::newRow(".gba inside a folder name") << "/r/roms.gba.d/s.ivc"
-                                               << "/r/roms.gba.d/s.ivc" << script
-                                               << "/r/roms.gba.d/s.ivc"
-                                               << "";
+    QTest::newRow(".gba inside a folder name")
+        << "/r/roms.gba.d/s.ivc"
+        << "/r/roms.gba.d/s.ivc" << script << "/r/roms.gba.d/s.ivc"
+        << "";
     QTest::newRow("rom after a .gba folder") << "/r/x.gba.d/f.gba 800"
-                                             << "/r/x.gba.d/f.gba 800" << rom
-                                             << "/r/x.gba.d/f.gba"
+                                             << "/r/x.gba.d/f.gba 800" << rom << "/r/x.gba.d/f.gba"
                                              << "800";
     QTest::newRow("other file") << "/r/notes.txt"
                                 << "/r/notes.txt" << none << ""
