@@ -25,11 +25,24 @@ QString KeyOf(const QString& line) {
   return t.left(eq).trimmed().toLower();
 }
 
+// The reader trims a value and strips one pair of enclosing quotes; a value it
+// would change that way goes out in quotes, so it reads back as itself.
+QString WrittenValue(const QString& value) {
+  const bool enclosed = value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"');
+  if (enclosed || value != value.trimmed()) return u'"' + value + u'"';
+  return value;
+}
+
 }  // namespace
 
 IniDocument IniDocument::Parse(const QByteArray& bytes) {
   IniDocument doc;
-  const QString text = QString::fromUtf8(bytes);
+  QString text = QString::fromUtf8(bytes);
+  // fromUtf8 drops one byte-order mark; a file that a tool saved twice with one
+  // can carry more, and the one left would hide the first section header.
+  qsizetype marks = 0;
+  while (marks < text.size() && text[marks] == u'\uFEFF') ++marks;
+  text.remove(0, marks);
   QStringList raw = text.split(u'\n');
   doc.ends_with_newline_ = text.isEmpty() || text.endsWith(u'\n');
   if (doc.ends_with_newline_ && !raw.isEmpty()) raw.removeLast();
@@ -85,7 +98,7 @@ void IniDocument::SetValue(const QString& section, const QString& key,
   const QString k = key.toLower();
   lines_.removeIf([&](const Line& l) { return l.section == s && l.key == k; });
   if (!value) return;
-  Line entry{key + u'=' + *value, s, k};
+  Line entry{key + u'=' + WrittenValue(*value), s, k};
   // After the section's last non-blank line, so blank lines before the next
   // section stay where they are.
   qsizetype header = -1;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -15,8 +16,9 @@ namespace {
 const QString kOptions = QStringLiteral("Options");
 const QString kFormat = QStringLiteral("Format");
 
+// The shortest text that reads back as the same number.
 QString Number(double v) {
-  return QString::number(v, 'g', 12);
+  return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 }  // namespace
 

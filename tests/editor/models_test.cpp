@@ -150,6 +150,34 @@ class ModelsTest : public QObject {
     QVERIFY(doc.Serialize().startsWith("; comment kept\r\n[Options]\r\n\r\n[Other]"));
   }
 
+  void IniValueReadsBackAsWritten_data() {
+    QTest::addColumn<QString>("value");
+    QTest::newRow("plain") << "C:/Program Files/emu.exe";
+    QTest::newRow("spaces at the ends") << "  /opt/my emulator ";
+    QTest::newRow("enclosed in quotes") << "\"quoted\"";
+    QTest::newRow("two quotes") << "\"\"";
+    QTest::newRow("one quote at the start") << "\"open";
+    QTest::newRow("carriage return at the end") << "value\r";
+    QTest::newRow("empty") << "";
+  }
+  void IniValueReadsBackAsWritten() {
+    QFETCH(QString, value);
+    IniDocument doc = IniDocument::Parse("[Options]\r\nOther=1\r\n");
+    doc.SetValue("Options", "EmulatorPath", value);
+    const IniDocument back = IniDocument::Parse(doc.Serialize());
+    QCOMPARE(back.Value("Options", "EmulatorPath"), std::optional<QString>(value));
+    QCOMPARE(back.Value("Options", "Other"), std::optional<QString>("1"));
+  }
+
+  void IniSeesTheFirstSectionBehindByteOrderMarks() {
+    for (const QByteArray& marks :
+         {QByteArray("\xEF\xBB\xBF"), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF")}) {
+      const IniDocument doc = IniDocument::Parse(marks + "[Options]\r\nNoLog=1\r\n");
+      QCOMPARE(doc.Value("Options", "NoLog"), std::optional<QString>("1"));
+      QCOMPARE(doc.Serialize(), QByteArray("[Options]\r\nNoLog=1\r\n"));
+    }
+  }
+
   void IniReadsValuesAndNumbers() {
     QTemporaryDir dir;
     const QString path = dir.filePath("Settings.ini");
@@ -210,7 +238,7 @@ class ModelsTest : public QObject {
     s.remember_size = true;
     s.window_state = 0;
     s.window_width = 800 * 15;
-    s.window_height = 600 * 15;
+    s.window_height = 600.0 * 15 + 1.0 / 3;  // more digits than a short number text holds
     s.discard_changes = true;
     s.font_name = "Liberation Mono";
     s.background_color = 0x00332211;
@@ -218,7 +246,7 @@ class ModelsTest : public QObject {
     const Settings back = ReadSettings(ini);
     QCOMPARE(back.remember_size, true);
     QCOMPARE(back.window_width, 12000.0);
-    QCOMPARE(back.window_height, 9000.0);
+    QVERIFY(back.window_height == s.window_height);  // exactly: QCOMPARE is fuzzy for doubles
     QCOMPARE(back.discard_changes, true);
     QCOMPARE(back.font_name, QString("Liberation Mono"));
     QCOMPARE(back.background_color, qint32(0x00332211));
@@ -289,6 +317,16 @@ class ModelsTest : public QObject {
     QTest::newRow("rom, junk offset") << "/r/f.gba zz"
                                       << "/r/f.gba zz" << rom << "/r/f.gba"
                                       << "";
+    QTest::newRow("rom name followed by more than a space") << "/r/f.gbax 800"
+                                                            << "/r/f.gbax 800" << none << ""
+                                                            << "";
+    QTest::newRow(".gba inside a folder name")
+        << "/r/roms.gba.d/s.ivc"
+        << "/r/roms.gba.d/s.ivc" << script << "/r/roms.gba.d/s.ivc"
+        << "";
+    QTest::newRow("rom after a .gba folder") << "/r/x.gba.d/f.gba 800"
+                                             << "/r/x.gba.d/f.gba 800" << rom << "/r/x.gba.d/f.gba"
+                                             << "800";
     QTest::newRow("other file") << "/r/notes.txt"
                                 << "/r/notes.txt" << none << ""
                                 << "";
