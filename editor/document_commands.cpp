@@ -45,10 +45,6 @@ class WaitCursor {
   ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-std::string LocalPath(const QString& path) {
-  return QFile::encodeName(path).toStdString();
-}
-
 qint64 FileSize(const QString& path) {
   const QFileInfo info(path);
   return info.isFile() ? info.size() : 0;
@@ -204,7 +200,6 @@ void DocumentCommandHost::Refresh(FrmIvrelIDE* doc) {
 
 bool DocumentCommandHost::Compile(FrmIvrelIDE* doc, bool debug) {
   if (doc->IsEmpty() || (!debug && !doc->CurrentSlotIsRom())) return false;
-  doc->Text();  // the model takes the box's last change before it is read
   const std::optional<CompileRequest> made =
       doc->Model()->MakeCompileRequest(debug, LogShown(), ProgramFolderPath());
   if (!made) {
@@ -297,9 +292,7 @@ void DocumentCommandHost::Browse(FrmIvrelIDE* doc) {
   } else if (choice->rom) {
     doc->SetFileIndex(FrmIvrelIDE::kRomSlot);
     doc->SetSlotPath(FrmIvrelIDE::kRomSlot, path);
-    QFile file(path);
-    if (!(file.permissions() & QFileDevice::WriteOwner))
-      file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
+    MakeOwnerWritable(path);
   }
   Refresh(doc);
   emit DocumentChanged(doc);

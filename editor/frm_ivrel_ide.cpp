@@ -7,7 +7,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QToolBar>
 #include <QVBoxLayout>

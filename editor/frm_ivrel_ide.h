@@ -28,8 +28,12 @@ class FrmIvrelIDE : public QWidget {
   explicit FrmIvrelIDE(QWidget* parent = nullptr);
   ~FrmIvrelIDE() override;
 
-  // What the document knows and decides; the view shows it.
-  ScriptDocument* Model() const { return model_; }
+  // What the document knows and decides, up to date with the text box; the
+  // view shows it.
+  ScriptDocument* Model() const {
+    SyncText();
+    return model_;
+  }
   static bool Loading() { return ScriptDocument::Loading(); }
 
   CodeEdit* txtCode() const { return txt_code_; }

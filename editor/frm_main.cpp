@@ -307,9 +307,7 @@ bool FrmMain::LoadNewDoc(bool first_time, const QString& path, bool is_text) {
     } else {
       doc->SetSlotPath(FrmIvrelIDE::kRomSlot, path);
       doc->SetFileIndex(FrmIvrelIDE::kRomSlot);
-      QFile rom(path);
-      if (!(rom.permissions() & QFileDevice::WriteOwner))
-        rom.setPermissions(rom.permissions() | QFileDevice::WriteOwner);
+      MakeOwnerWritable(path);
     }
   } else {
     format_pending_ = true;

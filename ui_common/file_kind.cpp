@@ -1,5 +1,7 @@
 #include "ui_common/file_kind.h"
 
+#include <QFile>
+
 #include "ui_common/string_table.h"
 #include "ui_common/ui_texts.h"
 
@@ -31,6 +33,16 @@ QString FileNameOf(const QString& path) {
 
 QString FolderOf(const QString& path) {
   return path.left(LastSeparator(path) + 1);
+}
+
+std::string LocalPath(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+
+void MakeOwnerWritable(const QString& path) {
+  QFile file(path);
+  if (!(file.permissions() & QFileDevice::WriteOwner))
+    file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
 }
 
 QStringList OpenFileFilters() {

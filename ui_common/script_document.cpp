@@ -13,12 +13,6 @@ namespace korvex {
 
 bool ScriptDocument::loading_ = false;
 
-namespace {
-std::string LocalPath(const QString& path) {
-  return QFile::encodeName(path).toStdString();
-}
-}  // namespace
-
 DocumentStates ComputeDocumentStates(const DocumentFacts& f) {
   DocumentStates s;
   if (!f.text_empty) {

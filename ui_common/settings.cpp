@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 
 #include "core/data_folder.h"
+#include "ui_common/file_kind.h"
 
 namespace korvex {
 
@@ -129,8 +130,7 @@ QString ProgramFolder() {
 }
 
 QString DataFolderPath() {
-  return QFile::decodeName(
-      QByteArray::fromStdString(DataFolder(QFile::encodeName(ProgramFolder()).toStdString())));
+  return QFile::decodeName(QByteArray::fromStdString(DataFolder(LocalPath(ProgramFolder()))));
 }
 
 QString DefaultSettingsPath() {
