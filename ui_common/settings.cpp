@@ -9,7 +9,6 @@
 #include <QTemporaryFile>
 
 #include "core/data_folder.h"
-#include "ui_common/file_kind.h"
 
 namespace korvex {
 
@@ -130,7 +129,8 @@ QString ProgramFolder() {
 }
 
 QString DataFolderPath() {
-  return QFile::decodeName(QByteArray::fromStdString(DataFolder(LocalPath(ProgramFolder()))));
+  return QFile::decodeName(
+      QByteArray::fromStdString(DataFolder(QFile::encodeName(ProgramFolder()).toStdString())));
 }
 
 QString DefaultSettingsPath() {
