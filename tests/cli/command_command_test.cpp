@@ -11,28 +11,46 @@ namespace {
 
 using testing::RunProgram;
 
-TEST(CommandSubcommandTest, ShowsTheCardOfACommand) {
+TEST(CommandSubcommandTest, PrintsTheCardOfTheCommandHelpWindow) {
+  const auto result = RunProgram(KORVEX_CLI, {"command", "loadpointer"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            "0x0F - loadpointer\n"
+            "Loads a pointer into the script RAM so other commands can use it.\n"
+            "Needed Bytes: 6\n"
+            "Parameters:\n"
+            " - [Byte] Memory bank to use\n"
+            " - [Pointer] Pointer to load into memory\n");
+}
+
+TEST(CommandSubcommandTest, FindsCommandsAndMacrosByNameOrOpcode) {
   struct Case {
     std::string arg;
     std::vector<std::string> parts;
   };
   const std::vector<Case> cases = {
       {"setvar",
-       {"0x16 setvar\n", "Size: 5 bytes\n", "\nSets variable A to any value.\n",
-        "  1. word     Variable A\n", "  2. word     Value to set A to\n"}},
-      {"SetVar", {"0x16 setvar\n"}},
-      {"trnbattle", {"0x5C trainerbattle (written trnbattle in scripts)\n", "Size: 14 bytes"}},
-      {"trainerbattle", {"0x5C trainerbattle"}},
-      // Windows-1252 "é" reaches the terminal as UTF-8.
+       {"0x16 - setvar\n", "Needed Bytes: 5\n", "\nSets variable A to any value.\n",
+        " - [Word] Variable A\n", " - [Word] Value to set A to\n"}},
+      {"SetVar", {"0x16 - setvar\n"}},
+      {"trnbattle", {"0x5C - trainerbattle\n", "Needed Bytes: 14\n"}},
+      {"trainerbattle", {"0x5C - trainerbattle"}},
+      // Windows-1252 "\xE9" reaches the terminal as UTF-8.
       {"0x79",
-       {"0x79 givepokemon\n", "Gives the player a Pok\xC3\xA9mon.\n", "  4. dword    Filler\n",
-        "Size: 15 bytes\n"}},
-      {"0x0f", {"0x0F loadpointer\n", "  2. pointer  Pointer to load into memory\n"}},
-      {"waitfanfare", {"Size: 1 byte\n", "Parameters: none\n"}},
-      {"0xC6", {"Games: FireRed, LeafGreen, Emerald\n"}},
-      {"0xc5", {"Games: Ruby, Sapphire, FireRed, LeafGreen, Emerald\n"}},
-      {"cmdd5", {"0xD5 cmdd5\n", "Games: Emerald\n", "  1. word     ???\n"}},
-      {"braille2", {"Emerald's own 0xD3 is written cmdd3\n"}},
+       {"0x79 - givepokemon\n", "Gives the player a Pok\xC3\xA9mon.\n", " - [DWord] Filler\n",
+        "Needed Bytes: 15\n"}},
+      {"0x0f", {"0x0F - loadpointer\n"}},
+      {"waitfanfare", {"Needed Bytes: 1\n", "No parameters required.\n"}},
+      {"cmdd5", {"0xD5 - cmdd5\n", " - [Word] ???\n"}},
+      {"msgbox",
+       {"msgbox, message\n", "Needed Bytes: 8\n", " - [Pointer] Pointer to load into memory\n",
+        " - [Byte] Message type\n"}},
+      {"Message", {"msgbox, message\n"}},
+      {"wildbattle2",
+       {"wildbattle2\n", " - [Word] Pok\xC3\xA9mon species to battle\n",
+        " - [Byte] Battle style\n"}},
+      {"registernav", {"Needed Bytes: 7\n", " - [Word] Trainer ID #\n"}},
   };
   for (const Case& c : cases) {
     const auto result = RunProgram(KORVEX_CLI, {"command", c.arg});
@@ -53,10 +71,9 @@ TEST(CommandSubcommandTest, RefusesWhatItCannotShow) {
     int exit_code;
   };
   const std::vector<Case> cases = {
-      {{"command", "0xE3"}, 1},  {{"command", "0x"}, 1},
-      {{"command", "0xfoo"}, 1}, {{"command", "nosuch"}, 1},
-      {{"command", "22"}, 1},    {{"command", ""}, 1},
-      {{"command"}, 2},          {{"command", "setvar", "end"}, 2},
+      {{"command", "0xE3"}, 1},     {{"command", "0x"}, 1}, {{"command", "0xfoo"}, 1},
+      {{"command", "nosuch"}, 1},   {{"command", "22"}, 1}, {{"command", ""}, 1},
+      {{"command", "--------"}, 1}, {{"command"}, 2},       {{"command", "setvar", "end"}, 2},
   };
   for (const Case& c : cases) {
     const auto result = RunProgram(KORVEX_CLI, c.args);
