@@ -24,6 +24,7 @@
 #include "editor/label_jump.h"
 #include "editor/menu_names.h"
 #include "editor/open_dialog.h"
+#include "tools/command_help/frm_help.h"
 #include "tools/compiler_output/frm_compiler_output.h"
 #include "tools/decompile_options/decompile_options_model.h"
 #include "tools/decompile_options/frm_decompile_options.h"
@@ -187,6 +188,15 @@ void DocumentCommandHost::ShowDecompileOptions(FrmIvrelIDE* doc) {
 FrmCompilerOutput* DocumentCommandHost::CompilerOutput() {
   if (!output_) output_ = new FrmCompilerOutput(main_);
   return output_;
+}
+
+FrmHelp* DocumentCommandHost::CommandHelp() {
+  if (!help_) help_ = new FrmHelp(main_);
+  return help_;
+}
+
+void DocumentCommandHost::ShowCommandHelp(FrmIvrelIDE* doc) {
+  CommandHelp()->OpenForLine(doc->txtCode()->textCursor().block().text());
 }
 
 void DocumentCommandHost::RefreshAll() {
@@ -505,6 +515,10 @@ bool DocumentCommands::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       if (IsCtrlShift(key->modifiers()) && IsCtrlShiftCommand(key->key())) return true;
+      if (key->key() == Qt::Key_F1 && !(key->modifiers() & Qt::ControlModifier)) {
+        host_->ShowCommandHelp(doc_);
+        return true;
+      }
       return FilterCharacter(watched, key);
     }
     case QEvent::KeyRelease: {

@@ -23,6 +23,7 @@ namespace korvex {
 class DocumentToolbar;
 class FrmCompilerOutput;
 class FrmDecompileOptions;
+class FrmHelp;
 class FrmIvrelIDE;
 class IniFile;
 struct Settings;
@@ -68,6 +69,10 @@ class DocumentCommandHost : public QObject {
   // The Compiler Output window, created on first use.
   FrmCompilerOutput* CompilerOutput();
   bool HasCompilerOutput() const { return !output_.isNull(); }
+  // The Command Help window, created on first use.
+  FrmHelp* CommandHelp();
+  // F1: the Command Help window at the command of the caret's line.
+  void ShowCommandHelp(FrmIvrelIDE* doc);
   CompilerState& CompilerStateRef() { return compiler_state_; }
   void SetEmulatorLauncher(EmulatorLauncher launcher) { launcher_ = std::move(launcher); }
   // The folder the standard headers are read from (the program folder).
@@ -106,6 +111,7 @@ class DocumentCommandHost : public QObject {
   EmulatorLauncher launcher_;
   QPointer<FrmCompilerOutput> output_;
   QPointer<FrmDecompileOptions> options_dialog_;
+  QPointer<FrmHelp> help_;
   QList<QPointer<FrmIvrelIDE>> docs_;
   friend class DocumentCommands;
 };

@@ -14,6 +14,7 @@
 #include "editor/code_edit.h"
 #include "editor/document_toolbar.h"
 #include "editor/ivrel_highlighter.h"
+#include "editor/quick_info_box.h"
 #include "ui_common/editor_font.h"
 #include "ui_common/file_kind.h"
 #include "ui_common/message_box.h"
@@ -56,6 +57,7 @@ FrmIvrelIDE::FrmIvrelIDE(QWidget* parent) : QWidget(parent) {
   connect(txt_code_, &QPlainTextEdit::textChanged, this, &FrmIvrelIDE::OnTextChanged);
   // Coloured after the history has seen the change: formatting is no edit.
   highlighter_ = new IvrelHighlighter(txt_code_);
+  pic_quick_info_ = new QuickInfoBox(this, txt_code_);
   connect(txt_code_, &CodeEdit::CaretPlaced, this, [this] {
     ShowCaretStatus();
     TakeClickState();
@@ -207,6 +209,7 @@ void FrmIvrelIDE::ApplyStep(const UndoHistory::Step& step) {
 }
 
 void FrmIvrelIDE::Undo() {
+  pic_quick_info_->HideBox();
   SyncText();
   if (const auto step = model_->Undo()) ApplyStep(*step);
 }

@@ -18,6 +18,7 @@ namespace korvex {
 class CodeEdit;
 class DocumentToolbar;
 class IvrelHighlighter;
+class QuickInfoBox;
 
 class FrmIvrelIDE : public QWidget {
   Q_OBJECT
@@ -37,6 +38,8 @@ class FrmIvrelIDE : public QWidget {
   static bool Loading() { return ScriptDocument::Loading(); }
 
   CodeEdit* txtCode() const { return txt_code_; }
+  // The parameter box over the text (picQuickInfo).
+  QuickInfoBox* picQuickInfo() const { return pic_quick_info_; }
   DocumentToolbar* Toolbar() const { return toolbar_; }
   QComboBox* cboFile() const;
   QLineEdit* txtOffset() const;
@@ -130,6 +133,7 @@ class FrmIvrelIDE : public QWidget {
   CodeEdit* txt_code_ = nullptr;
   DocumentToolbar* toolbar_ = nullptr;
   IvrelHighlighter* highlighter_ = nullptr;
+  QuickInfoBox* pic_quick_info_ = nullptr;
 
   bool has_focus_ = false;
   bool taking_whole_text_ = false;  // the model is handed the whole text itself

@@ -29,10 +29,12 @@
 #include "editor/notes_box.h"
 #include "editor/open_dialog.h"
 #include "editor/option_marks.h"
+#include "editor/quick_info_box.h"
 #include "editor/sidebar.h"
 #include "editor/status_panels.h"
 #include "editor/tab_strip.h"
 #include "editor/window_options.h"
+#include "tools/command_help/frm_help.h"
 #include "ui_common/editor_font.h"
 #include "ui_common/file_kind.h"
 #include "ui_common/message_box.h"
@@ -88,6 +90,8 @@ FrmMain::FrmMain(const QString& settings_path, QWidget* parent)
   });
   connect(Action(menu::kDecompileOptions), &QAction::triggered, this,
           [this] { doc_commands_->ShowDecompileOptions(ActiveDocument()); });
+  connect(Action(menu::kCommandHelp), &QAction::triggered, this,
+          [this] { doc_commands_->CommandHelp()->OpenAtFirstEntry(); });
 
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
@@ -250,6 +254,7 @@ FrmIvrelIDE* FrmMain::CreateDocument(const QString& caption) {
           });
   connect(doc, &FrmIvrelIDE::CommandLineCleared, txt_command_line_, &QLineEdit::clear);
   doc_commands_->Attach(doc);
+  doc->picQuickInfo()->SetEnabledCheck([this] { return settings_.inline_help; });
   window_options_->WatchDocument(doc);
   return doc;
 }

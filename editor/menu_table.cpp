@@ -105,7 +105,7 @@ constexpr MenuRow kRows[] = {
     {menu::kDravik, menu::kTools, 0, "Dravik", "", R::kDisabled},
 
     {menu::kHelp, nullptr, 48, "&Help", "", R::kSubmenu},
-    {menu::kCommandHelp, menu::kHelp, 61, "Command Help\tF1", "", R::kDisabled},
+    {menu::kCommandHelp, menu::kHelp, 61, "Command Help\tF1", "", R::kNone},
     {menu::kGuide, menu::kHelp, 49, "Guide", "F2", R::kNone},
     {menu::kAbout, menu::kHelp, 50, "About", "", R::kNone},
     {menu::kHelpSeparator1, menu::kHelp, 0, "", "", R::kNone},

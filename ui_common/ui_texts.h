@@ -72,6 +72,11 @@ inline constexpr int kCompile = 13036;
 inline constexpr int kSelectEmulator = 13037;
 inline constexpr int kCompilerLogFiles = 13041;
 inline constexpr int kDebug = 13043;
+inline constexpr int kInlineCommandHelp = 68;
+inline constexpr int kCommandHelp = 16000;
+inline constexpr int kNeededBytes = 16001;
+inline constexpr int kParameters = 16002;
+inline constexpr int kNoParametersRequired = 16004;
 inline constexpr int kAutoSave = 17000;
 inline constexpr int kAutoSaveEvery = 17001;
 

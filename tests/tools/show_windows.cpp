@@ -5,6 +5,7 @@
 
 #include "tools/about/frm_about.h"
 #include "tools/auto_save/frm_auto_save.h"
+#include "tools/command_help/frm_help.h"
 #include "tools/compiler_output/frm_compiler_output.h"
 #include "tools/decompile_options/frm_decompile_options.h"
 #include "tools/script_templates/frm_template.h"
@@ -35,6 +36,10 @@ int ShowWindow(const QString& name) {
     window = new FrmTemplate(settings, QCoreApplication::applicationDirPath(), nullptr);
   } else if (name == QLatin1String("auto_save")) {
     window = new FrmAutoSave(settings, nullptr);
+  } else if (name == QLatin1String("command_help")) {
+    auto* frm = new FrmHelp(nullptr);
+    frm->OpenForLine(QStringLiteral("givepokemon 0x19 5 0x0"));
+    window = frm;
   } else {
     return 2;
   }
