@@ -55,6 +55,7 @@ FrmHelp::FrmHelp(QWidget* owner) : QDialog(owner, Qt::Tool) {
 
   fra_panel_ = new QFrame(this);
   fra_panel_->setObjectName(QStringLiteral("fraPanel"));
+  fra_panel_->setAccessibleName(caption);
   fra_panel_->setFrameShape(QFrame::StyledPanel);
   fra_panel_->setFrameShadow(QFrame::Plain);
   QPalette panel_palette = fra_panel_->palette();
@@ -101,7 +102,7 @@ FrmHelp::FrmHelp(QWidget* owner) : QDialog(owner, Qt::Tool) {
   lbl_params_->setWordWrap(true);
   lbl_params_->setTextFormat(Qt::PlainText);
 
-  // Labels are named by what they hold, so a screen reader reads the card.
+  // The card's texts can be selected and copied.
   for (QLabel* label : {lbl_command_, lbl_description_, lbl_needed_bytes_, lbl_params_})
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -153,6 +154,7 @@ void FrmHelp::ShowCard(int entry) {
   lbl_description_->setText(FromUtf8(card->description));
   lbl_needed_bytes_->setText(FromUtf8(card->needed_bytes));
   lbl_params_->setText(FromUtf8(card->parameters));
+  // Labels are named by what they hold, so a screen reader reads the card.
   for (QLabel* label : {lbl_command_, lbl_description_, lbl_needed_bytes_, lbl_params_})
     label->setAccessibleName(label->text());
   DoLayout();
