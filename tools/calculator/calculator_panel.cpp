@@ -107,8 +107,13 @@ CalculatorPanel::CalculatorPanel(QWidget* focus_home, QWidget* parent)
     ReturnFocus();
     if (popup_) popup_->popup(txt_display_->mapToGlobal(at));
   });
-  grid->addWidget(txt_memory_, 0, 0);
-  grid->addWidget(txt_display_, 0, 1, 1, kColumns - 1);
+  // Rows 1 and 2 keep to their own boxes, so the fixed indicator and the
+  // options leave the button columns equal.
+  auto* top = new QHBoxLayout;
+  top->setSpacing(2);
+  top->addWidget(txt_memory_);
+  top->addWidget(txt_display_, 1);
+  grid->addLayout(top, 0, 0, 1, kColumns);
 
   auto* options = new QHBoxLayout;
   options->setSpacing(2);
