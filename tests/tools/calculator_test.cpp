@@ -150,6 +150,11 @@ class CalculatorTest : public QObject {
     QCOMPARE(memory->text(), QString());
     QVERIFY(!Control("cmdMemoryRecall")->isEnabled());
     QVERIFY(Side()->hasFocus());
+
+    // A click on the display is a click on the sidebar.
+    Side()->txtNotes()->setFocus();
+    QTest::mouseClick(Calc()->txtDisplay(), Qt::LeftButton);
+    QVERIFY(Side()->hasFocus());
   }
 
   void everyControlHasAnAccessibleName() {

@@ -114,6 +114,8 @@ CalculatorPanel::CalculatorPanel(QWidget* focus_home, QWidget* parent)
   top->addWidget(txt_memory_);
   top->addWidget(txt_display_, 1);
   grid->addLayout(top, 0, 0, 1, kColumns);
+  txt_memory_->installEventFilter(this);
+  txt_display_->installEventFilter(this);
 
   auto* options = new QHBoxLayout;
   options->setSpacing(2);
@@ -246,6 +248,12 @@ void CalculatorPanel::ShowState() {
   const QSignalBlocker block_dec(opt_dec_);
   opt_hex_->setChecked(calc_.HexMode());
   opt_dec_->setChecked(!calc_.HexMode());
+}
+
+bool CalculatorPanel::eventFilter(QObject* watched, QEvent* event) {
+  // The boxes never keep the focus; a click on them is a click on the sidebar.
+  if (event->type() == QEvent::MouseButtonPress) ReturnFocus();
+  return QWidget::eventFilter(watched, event);
 }
 
 void CalculatorPanel::ReturnFocus() {

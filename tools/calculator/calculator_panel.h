@@ -44,6 +44,9 @@ class CalculatorPanel : public QWidget {
  signals:
   void ModeChanged(bool hex);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   // What a typed key does here.
   struct KeyCommand {
