@@ -10,6 +10,8 @@ std::string_view ErrorDescription(int number) {
       return "Out of memory";
     case kErrMissingParameter:
       return "Subscript out of range";
+    case kErrDivisionByZero:
+      return "Division by zero";
     case kErrTypeMismatch:
       return "Type mismatch";
     case kErrInternal:

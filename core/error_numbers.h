@@ -13,6 +13,7 @@ enum ErrorNumber : int {
   kErrOverflow = 6,
   kErrOutOfMemory = 7,
   kErrMissingParameter = 9,
+  kErrDivisionByZero = 11,
   kErrTypeMismatch = 13,
   kErrInternal = 51,
   kErrFileNotFound = 53,

@@ -1,11 +1,13 @@
 #include "editor/sidebar.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include "editor/notes_box.h"
+#include "tools/calculator/calculator_panel.h"
 
 namespace korvex {
 
@@ -20,6 +22,8 @@ Sidebar::Sidebar(QWidget* parent) : QWidget(parent) {
   setMinimumWidth(kSidebarWidth);
   setMaximumWidth(kSidebarWidth);
   layout_ = new QVBoxLayout(this);
+  calculator_ = new CalculatorPanel(this, this);
+  layout_->addWidget(calculator_);
   txt_notes_ = new NotesBox(this);
   layout_->addWidget(txt_notes_, 1);
   SetRightSide(true);
@@ -49,6 +53,24 @@ void Sidebar::mousePressEvent(QMouseEvent* event) {
     return;
   }
   QWidget::mousePressEvent(event);
+}
+
+bool Sidebar::event(QEvent* event) {
+  // Ctrl+C, Ctrl+V and Del are also menu shortcuts of the documents.
+  if (event->type() == QEvent::ShortcutOverride &&
+      calculator_->TakesKey(*static_cast<QKeyEvent*>(event))) {
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void Sidebar::keyPressEvent(QKeyEvent* event) {
+  if (calculator_->HandleKey(*event)) {
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 }  // namespace korvex

@@ -16,6 +16,7 @@
 #include "editor/notes_box.h"
 #include "editor/option_marks.h"
 #include "editor/sidebar.h"
+#include "tools/calculator/calculator_panel.h"
 #include "ui_common/settings.h"
 
 namespace korvex {
@@ -30,6 +31,13 @@ WindowOptions::WindowOptions(FrmMain* main, Settings& settings)
 
   sidebar_ = new Sidebar(main);
   sidebar_->SetPopup(Popup(menu::kSidebarPopup));
+  CalculatorPanel* calculator = sidebar_->Calculator();
+  calculator->SetPopup(Popup(menu::kCalcPopup));
+  connect(PopupAction(menu::kCalcCopy), &QAction::triggered, calculator, &CalculatorPanel::Copy);
+  connect(PopupAction(menu::kCalcPaste), &QAction::triggered, calculator, &CalculatorPanel::Paste);
+  connect(PopupAction(menu::kCalcClear), &QAction::triggered, calculator, &CalculatorPanel::Clear);
+  connect(calculator, &CalculatorPanel::ModeChanged, this,
+          [this](bool hex) { settings_.calc_decimal = !hex; });
   dock_ = new QDockWidget(main);
   dock_->setObjectName(QStringLiteral("dockSidebar"));
   dock_->setTitleBarWidget(new QWidget(dock_));  // no title: it is part of the window
@@ -65,6 +73,7 @@ void WindowOptions::Apply() {
   SetSidebarShown(settings_.sidebar);
   SetSidebarRight(settings_.sidebar_right);
   SetNotesShown(settings_.show_notes);
+  sidebar_->Calculator()->SetHexMode(!settings_.calc_decimal);
 }
 
 void WindowOptions::SetMenuBarShown(bool on) {
