@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 #include "compiler/compiler.h"
@@ -82,6 +83,8 @@ class DocumentCommandHost : public QObject {
   void DocumentChanged(korvex::FrmIvrelIDE* doc);
   // A failed compile: the status bar goes back to its welcome text.
   void CompileFailed();
+  // Ctrl+Shift+H on a selected offset or ROM pointer: the Hex Viewer shows it.
+  void HexViewerRequested(std::uint32_t offset);
 
  public:
   // How the documents find the main window's menu items (menu:: names); the

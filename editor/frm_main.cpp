@@ -29,6 +29,7 @@
 #include "editor/notes_box.h"
 #include "editor/open_dialog.h"
 #include "editor/option_marks.h"
+#include "editor/rom_tool_windows.h"
 #include "editor/sidebar.h"
 #include "editor/status_panels.h"
 #include "editor/tab_strip.h"
@@ -86,6 +87,16 @@ FrmMain::FrmMain(const QString& settings_path, QWidget* parent)
   connect(doc_commands_, &DocumentCommandHost::DocumentChanged, this, [this](FrmIvrelIDE* doc) {
     if (doc == ActiveDocument()) RefreshMenus();
   });
+  rom_tools_ = new RomToolWindows(this);
+  connect(doc_commands_, &DocumentCommandHost::DocumentChanged, this, [this](FrmIvrelIDE* doc) {
+    if (doc == ActiveDocument()) rom_tools_->DocumentActivated();
+  });
+  connect(doc_commands_, &DocumentCommandHost::HexViewerRequested, rom_tools_,
+          &RomToolWindows::ShowHexViewerAt);
+  connect(Action(menu::kHexViewer), &QAction::triggered, rom_tools_,
+          &RomToolWindows::ShowHexViewer);
+  connect(Action(menu::kRomResizer), &QAction::triggered, rom_tools_,
+          &RomToolWindows::ShowRomResizer);
   connect(Action(menu::kDecompileOptions), &QAction::triggered, this,
           [this] { doc_commands_->ShowDecompileOptions(ActiveDocument()); });
 
@@ -353,6 +364,7 @@ void FrmMain::ActivateDocument(FrmIvrelIDE* doc) {
   status_->SetCaretStatus(doc->GetCount());
   status_->SetDirty(doc->IsDirty());
   RefreshMenus();
+  rom_tools_->DocumentActivated();
 }
 
 void FrmMain::ApplyFormat(FrmIvrelIDE* doc) {
@@ -416,6 +428,9 @@ void FrmMain::RefreshMenus() {
   Action(menu::kSaveAs)->setEnabled(doc->SaveAsEnabled());
   Action(menu::kUndo)->setEnabled(doc->CanUndo());
   Action(menu::kRedo)->setEnabled(doc->CanRedo());
+  // Also what lets Ctrl+H and Ctrl+R through: a disabled item takes no shortcut.
+  Action(menu::kHexViewer)->setEnabled(doc->CurrentSlotIsRom());
+  Action(menu::kRomResizer)->setEnabled(doc->CurrentSlotIsRom());
   file_commands_->RefreshDocumentItems(doc);
 }
 

@@ -1,0 +1,64 @@
+#include "editor/rom_tool_windows.h"
+
+#include <QLineEdit>
+
+#include "editor/document_commands.h"
+#include "editor/frm_ivrel_ide.h"
+#include "editor/frm_main.h"
+#include "tools/hex_viewer/frm_hex_viewer.h"
+#include "tools/rom_resizer/frm_rom_resizer.h"
+
+namespace korvex {
+
+RomToolWindows::RomToolWindows(FrmMain* main) : QObject(main), main_(main) {}
+
+QString RomToolWindows::ActiveFile() const {
+  const FrmIvrelIDE* doc = main_->ActiveDocument();
+  return doc ? doc->LoadedFile() : QString();
+}
+
+FrmHexViewer* RomToolWindows::EnsureHexViewer() {
+  if (!hex_viewer_) {
+    hex_viewer_ = new FrmHexViewer(
+        main_->SettingsFile().Path(), [this] { return ActiveFile(); }, main_);
+  }
+  return hex_viewer_;
+}
+
+FrmRomResizer* RomToolWindows::EnsureRomResizer() {
+  if (!rom_resizer_) {
+    rom_resizer_ = new FrmRomResizer([this] { return ActiveFile(); }, main_);
+    // The document's offset box limit and the Hex Viewer follow the new length.
+    connect(rom_resizer_, &FrmRomResizer::Resized, this, [this] {
+      if (FrmIvrelIDE* doc = main_->ActiveDocument()) main_->DocCommands()->Refresh(doc);
+      if (hex_viewer_ && hex_viewer_->isVisible()) hex_viewer_->DocumentActivated(ActiveFile());
+    });
+  }
+  return rom_resizer_;
+}
+
+void RomToolWindows::ShowHexViewer() {
+  const FrmIvrelIDE* doc = main_->ActiveDocument();
+  if (!doc || !doc->CurrentSlotIsRom()) return;
+  EnsureHexViewer()->Open(doc->txtOffset()->text());
+}
+
+void RomToolWindows::ShowHexViewerAt(std::uint32_t offset) {
+  EnsureHexViewer()->OpenAt(offset);
+}
+
+void RomToolWindows::ShowRomResizer() {
+  const FrmIvrelIDE* doc = main_->ActiveDocument();
+  if (!doc || !doc->CurrentSlotIsRom()) return;
+  EnsureRomResizer()->Open();
+}
+
+void RomToolWindows::DocumentActivated() {
+  // Both are told: a Resizer left enabled for a script document would offer
+  // buttons that cannot act.
+  const QString file = ActiveFile();
+  if (hex_viewer_ && hex_viewer_->isVisible()) hex_viewer_->DocumentActivated(file);
+  if (rom_resizer_ && rom_resizer_->isVisible()) rom_resizer_->DocumentActivated(file);
+}
+
+}  // namespace korvex
