@@ -5,8 +5,6 @@
 #include "editor/document_commands.h"
 #include "editor/frm_ivrel_ide.h"
 #include "editor/frm_main.h"
-#include "tools/hex_viewer/frm_hex_viewer.h"
-#include "tools/rom_resizer/frm_rom_resizer.h"
 
 namespace korvex {
 

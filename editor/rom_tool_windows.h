@@ -4,14 +4,15 @@
 #include <QPointer>
 #include <cstdint>
 
+#include "tools/hex_viewer/frm_hex_viewer.h"
+#include "tools/rom_resizer/frm_rom_resizer.h"
+
 // The main window's Hex Viewer and ROM Resizer: opened from the Tools menu (and
 // the Hex Viewer from a document's Ctrl+Shift+H), created on first use, and
 // told the active document's file whenever it or its current slot changes.
 namespace korvex {
 
-class FrmHexViewer;
 class FrmMain;
-class FrmRomResizer;
 
 class RomToolWindows : public QObject {
   Q_OBJECT

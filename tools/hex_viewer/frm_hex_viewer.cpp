@@ -48,7 +48,7 @@ class Separators : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setPen(QColor(192, 192, 192));
-    const double left = box_->document()->documentMargin() + box_->contentOffset().x();
+    const double left = box_->document()->documentMargin() - box_->horizontalScrollBar()->value();
     const double advance = QFontMetricsF(box_->font()).horizontalAdvance(u'0');
     for (const double column : kSeparatorColumns) {
       const int x = static_cast<int>(left + advance * column);
