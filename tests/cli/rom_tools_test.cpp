@@ -19,6 +19,21 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+struct FailureCase {
+  std::vector<std::string> args;
+  int exit_code;
+  std::string message;
+};
+
+void ExpectFailures(const std::vector<FailureCase>& cases) {
+  for (const FailureCase& c : cases) {
+    const auto result = RunProgram(KORVEX_CLI, c.args);
+    EXPECT_EQ(result.exit_code, c.exit_code) << ::testing::PrintToString(c.args);
+    EXPECT_TRUE(Contains(result.err, c.message)) << result.err;
+    EXPECT_EQ(result.out, "") << ::testing::PrintToString(c.args);
+  }
+}
+
 TEST(CliHexdump, PrintsEightRowsAndPullsBack) {
   TempDir dir;
   const std::string rom = RomBuilder(0x1000, 0x00)
@@ -45,23 +60,12 @@ TEST(CliHexdump, PrintsEightRowsAndPullsBack) {
 TEST(CliHexdump, BadInputIsExplained) {
   TempDir dir;
   const std::string rom = RomBuilder(0x100).WriteTo(dir / "rom.gba").string();
-  struct Case {
-    std::vector<std::string> args;
-    int exit_code;
-    std::string message;
-  };
-  const Case cases[] = {
+  ExpectFailures({
       {{"hexdump", rom}, 2, "ROM and OFFSET are needed"},
       {{"hexdump", rom, "12G"}, 2, "OFFSET must be a hexadecimal number"},
       {{"hexdump", rom, "123456789"}, 2, "OFFSET must be a hexadecimal number"},
       {{"hexdump", (dir / "gone.gba").string(), "0"}, 1, "cannot read the ROM"},
-  };
-  for (const Case& c : cases) {
-    const auto result = RunProgram(KORVEX_CLI, c.args);
-    EXPECT_EQ(result.exit_code, c.exit_code) << c.args.back();
-    EXPECT_TRUE(Contains(result.err, c.message)) << result.err;
-    EXPECT_EQ(result.out, "");
-  }
+  });
 }
 
 TEST(CliRom, ExpandAndShrinkWithTheirMessages) {
@@ -96,24 +100,14 @@ TEST(CliRom, ExpandAndShrinkWithTheirMessages) {
 TEST(CliRom, FailuresAndUsage) {
   TempDir dir;
   const std::string rom = RomBuilder(0x100).WriteTo(dir / "rom.gba").string();
-  struct Case {
-    std::vector<std::string> args;
-    int exit_code;
-    std::string message;
-  };
-  const Case cases[] = {
+  ExpectFailures({
       {{"rom"}, 2, "expand or shrink is missing"},
       {{"rom", "grow", rom}, 2, "unknown action 'grow'"},
       {{"rom", "expand", "--fill", "7F", rom}, 2, "--fill takes FF or 00"},
       {{"rom", "shrink", "--to", "4", "--yes", rom}, 2, "--to takes 8 or 16"},
       {{"rom", "expand"}, 2, "ROM is needed"},
       {{"rom", "expand", (dir / "gone.gba").string()}, 1, "Error 53: File not found"},
-  };
-  for (const Case& c : cases) {
-    const auto result = RunProgram(KORVEX_CLI, c.args);
-    EXPECT_EQ(result.exit_code, c.exit_code) << ::testing::PrintToString(c.args);
-    EXPECT_TRUE(Contains(result.err, c.message)) << result.err;
-  }
+  });
   EXPECT_EQ(fs::file_size(rom), 0x100u);
   EXPECT_FALSE(fs::exists(dir / "gone.gba"));
 }

@@ -132,23 +132,9 @@ void FrmRomResizer::Expand() {
     const BusyCursor busy;
     result = rom_resize::Expand(LocalPath(path), fill);
   }
-  switch (result.outcome) {
-    case rom_resize::Outcome::kAlready:
-      ShowMessage(this, Txt(txt::kExpandedAlready, English(rom_resize::kExpandedAlready)),
-                  MsgIcon::kWarning);
-      return;  // the window stays open
-    case rom_resize::Outcome::kDone:
-      emit Resized(path);
-      ShowMessage(this,
-                  Txt(txt::kExpandedSuccessfully, English(rom_resize::kExpanded)) +
-                      Txt(txt::kExpandedSize, English(rom_resize::kExpandedSize)),
-                  MsgIcon::kInformation);
-      break;
-    default:
-      ShowMessage(this, FailureMessage(result), MsgIcon::kWarning);
-      break;
-  }
-  close();
+  Report(result, path, Txt(txt::kExpandedAlready, English(rom_resize::kExpandedAlready)),
+         Txt(txt::kExpandedSuccessfully, English(rom_resize::kExpanded)) +
+             Txt(txt::kExpandedSize, English(rom_resize::kExpandedSize)));
 }
 
 void FrmRomResizer::Shrink() {
@@ -166,18 +152,21 @@ void FrmRomResizer::Shrink() {
     const BusyCursor busy;
     result = rom_resize::Shrink(local, target);
   }
+  Report(result, path, Txt(txt::kShrunkAlready, English(rom_resize::kShrunkAlready)),
+         Txt(txt::kShrunkSuccessfully, English(rom_resize::kShrunk)) + QStringLiteral(" (") +
+             QString::number(rom_resize::Megabytes(target)) +
+             Txt(txt::kMbEnd, English(rom_resize::kMbEnd)));
+}
+
+void FrmRomResizer::Report(const rom_resize::Result& result, const QString& path,
+                           const QString& already, const QString& done) {
   switch (result.outcome) {
     case rom_resize::Outcome::kAlready:
-      ShowMessage(this, Txt(txt::kShrunkAlready, English(rom_resize::kShrunkAlready)),
-                  MsgIcon::kWarning);
+      ShowMessage(this, already, MsgIcon::kWarning);
       return;  // the window stays open
     case rom_resize::Outcome::kDone:
       emit Resized(path);
-      ShowMessage(this,
-                  Txt(txt::kShrunkSuccessfully, English(rom_resize::kShrunk)) +
-                      QStringLiteral(" (") + QString::number(rom_resize::Megabytes(target)) +
-                      Txt(txt::kMbEnd, English(rom_resize::kMbEnd)),
-                  MsgIcon::kInformation);
+      ShowMessage(this, done, MsgIcon::kInformation);
       break;
     default:
       ShowMessage(this, FailureMessage(result), MsgIcon::kWarning);

@@ -10,6 +10,10 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
+namespace korvex::rom_resize {
+struct Result;
+}
+
 // frmExpander: grows the active document's ROM to 32 MB with a fill byte, or
 // cuts it to 8 or 16 MB. The file work is rom_resize's.
 namespace korvex {
@@ -40,6 +44,10 @@ class FrmRomResizer : public QDialog {
 
  private:
   QString RomPath() const;
+  // The message of an outcome; the window closes unless the ROM was the right
+  // size already.
+  void Report(const rom_resize::Result& result, const QString& path, const QString& already,
+              const QString& done);
 
   std::function<QString()> rom_path_;
   QGroupBox* fra_expand_ = nullptr;
