@@ -185,6 +185,12 @@ void DocumentCommandHost::ShowDecompileOptions(FrmIvrelIDE* doc) {
   options_dialog_->activateWindow();
 }
 
+void DocumentCommandHost::RomResized(FrmIvrelIDE* doc) {
+  Refresh(doc);
+  if (options_dialog_ && doc->CurrentSlotIsRom())
+    options_dialog_->SetRomSize(FileSize(doc->LoadedFile()));
+}
+
 FrmCompilerOutput* DocumentCommandHost::CompilerOutput() {
   if (!output_) output_ = new FrmCompilerOutput(main_);
   return output_;

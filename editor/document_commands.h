@@ -65,6 +65,9 @@ class DocumentCommandHost : public QObject {
   void ToggleRefactoring();
   // The Decompile Options dialog (Options menu, Ctrl+D), for the active document.
   void ShowDecompileOptions(FrmIvrelIDE* doc);
+  // The document's ROM has a new length (ROM Resizer): its offset box limit and
+  // the open Decompile Options follow it.
+  void RomResized(FrmIvrelIDE* doc);
 
   // The Compiler Output window, created on first use.
   FrmCompilerOutput* CompilerOutput();

@@ -10,9 +10,17 @@ namespace korvex {
 
 RomToolWindows::RomToolWindows(FrmMain* main) : QObject(main), main_(main) {}
 
-QString RomToolWindows::ActiveFile() const {
-  const FrmIvrelIDE* doc = main_->ActiveDocument();
+namespace {
+
+QString ActiveFileOf(const FrmMain* main) {
+  const FrmIvrelIDE* doc = main->ActiveDocument();
   return doc ? doc->LoadedFile() : QString();
+}
+
+}  // namespace
+
+QString RomToolWindows::ActiveFile() const {
+  return ActiveFileOf(main_);
 }
 
 FrmHexViewer* RomToolWindows::EnsureHexViewer() {
@@ -25,10 +33,11 @@ FrmHexViewer* RomToolWindows::EnsureHexViewer() {
 
 FrmRomResizer* RomToolWindows::EnsureRomResizer() {
   if (!rom_resizer_) {
-    rom_resizer_ = new FrmRomResizer([this] { return ActiveFile(); }, main_);
-    // The document's offset box limit and the Hex Viewer follow the new length.
+    rom_resizer_ = new FrmRomResizer([main = main_] { return ActiveFileOf(main); }, main_);
+    // The document's offset box limit, Decompile Options and the Hex Viewer
+    // follow the new length.
     connect(rom_resizer_, &FrmRomResizer::Resized, this, [this] {
-      if (FrmIvrelIDE* doc = main_->ActiveDocument()) main_->DocCommands()->Refresh(doc);
+      if (FrmIvrelIDE* doc = main_->ActiveDocument()) main_->DocCommands()->RomResized(doc);
       if (hex_viewer_ && hex_viewer_->isVisible()) hex_viewer_->DocumentActivated(ActiveFile());
     });
   }

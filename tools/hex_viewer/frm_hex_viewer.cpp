@@ -370,10 +370,18 @@ void FrmHexViewer::Watch() {
     Redraw(true);
 }
 
-void FrmHexViewer::done(int result) {
-  tmr_watch_->stop();
+FrmHexViewer::~FrmHexViewer() {
+  if (isVisible()) StoreFilter();
+}
+
+void FrmHexViewer::StoreFilter() {
   settings_.Write(QString::fromLatin1(kSection), QString::fromLatin1(kFilterKey),
                   chk_filter_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void FrmHexViewer::done(int result) {
+  tmr_watch_->stop();
+  StoreFilter();
   QDialog::done(result);
 }
 

@@ -29,6 +29,8 @@ class FrmHexViewer : public QDialog {
 
   // rom_path gives the active document's LoadedFile, asked afresh each time.
   FrmHexViewer(const QString& settings_path, std::function<QString()> rom_path, QWidget* owner);
+  // Open at the program's end: the filter is kept as on closing.
+  ~FrmHexViewer() override;
 
   // Opens (or brings forward) at an offset: the document's offset box text,
   // "000000" when that is empty.
@@ -67,6 +69,7 @@ class FrmHexViewer : public QDialog {
   void SetBoxText(const std::string& text);
   std::uint64_t CurrentLength() const;
   QString RomPath() const;
+  void StoreFilter();
 
   IniFile settings_;
   std::function<QString()> rom_path_;
