@@ -1,9 +1,13 @@
 #include "core/rom_resize.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 
 #include "support/rom_builder.h"
@@ -107,6 +111,29 @@ TEST(RomResizeFailures, VanishedReadOnlyAndStoppedLeaveTheRom) {
     return told && kept ? 0 : 1;
   });
   EXPECT_EQ(status, 0);
+}
+
+// A write that runs out of room (here: past a file-size limit, as a full disk
+// would stop it) fails the resize and leaves the ROM and its folder as they were.
+TEST(RomResizeFailures, NoRoomForTheNewFileKeepsTheOldOne) {
+  TempDir dir;
+  const auto rom = RomBuilder(kEightMb, 0x21).WriteTo(dir / "rom.gba");
+  for (const std::uint8_t fill : {std::uint8_t{0xFF}, std::uint8_t{0x00}}) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{kSixteenMb, kSixteenMb};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+      const Result result = Expand(rom.string(), fill);
+      ::_exit(result.outcome == Outcome::kFailed && !result.description.empty() ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << int(fill);
+    EXPECT_EQ(fs::file_size(rom), kEightMb);
+    EXPECT_EQ(FilesIn(dir.Path()), 1u);
+  }
+  EXPECT_EQ(ReadFileBytes(rom), RomBuilder(kEightMb, 0x21).Build());
 }
 
 }  // namespace
