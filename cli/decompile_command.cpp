@@ -22,13 +22,6 @@ constexpr OptionSpec kOptions[] = {{"mode", true},    {"comments", true},      {
                                    {"dynamic", true}, {"level-script", false}, {"data-dir", true},
                                    {"output", true}};
 
-std::string_view WithoutHexPrefix(std::string_view text) {
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    text.remove_prefix(2);
-  }
-  return text;
-}
-
 // Writes beside the target and renames, so a failed write never leaves half a file.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
   const std::filesystem::path target(path);

@@ -231,6 +231,13 @@ int CharacterError(Io& io, std::string_view context, char32_t character, std::si
   return 1;
 }
 
+std::string_view WithoutHexPrefix(std::string_view text) {
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text.remove_prefix(2);
+  }
+  return text;
+}
+
 int UsageError(Io& io, std::string_view context, std::string_view message, std::string_view usage) {
   io.err << "korvex-cli: " << context << ": " << message << '\n' << usage;
   return 2;

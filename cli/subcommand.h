@@ -83,6 +83,9 @@ int ActionError(Io& io, std::string_view context, const std::string& action,
 int CharacterError(Io& io, std::string_view context, char32_t character, std::size_t index,
                    std::string_view limit_note);
 
+// An offset argument without its "0x" or "0X", if it has one.
+std::string_view WithoutHexPrefix(std::string_view text);
+
 // Writes "korvex-cli: CONTEXT: MESSAGE" and the usage lines to io.err; returns 2.
 int UsageError(Io& io, std::string_view context, std::string_view message, std::string_view usage);
 

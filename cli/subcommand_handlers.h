@@ -23,6 +23,12 @@ extern const std::string_view kCompileHelp;
 int RunDecompile(const std::vector<std::string>& args, Io& io);
 extern const std::string_view kDecompileHelp;
 
+int RunHexdump(const std::vector<std::string>& args, Io& io);
+extern const std::string_view kHexdumpHelp;
+
+int RunRom(const std::vector<std::string>& args, Io& io);
+extern const std::string_view kRomHelp;
+
 int RunText(const std::vector<std::string>& args, Io& io);
 extern const std::string_view kTextHelp;
 

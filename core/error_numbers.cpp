@@ -18,6 +18,8 @@ std::string_view ErrorDescription(int number) {
       return "Internal error";
     case kErrFileNotFound:
       return "File not found";
+    case kErrDiskFull:
+      return "Disk full";
     case kErrOutsideRom:
       return "Bad record number";
     case kErrFileAccess:

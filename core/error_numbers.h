@@ -17,6 +17,7 @@ enum ErrorNumber : int {
   kErrTypeMismatch = 13,
   kErrInternal = 51,
   kErrFileNotFound = 53,
+  kErrDiskFull = 61,
   kErrOutsideRom = 63,
   kErrFileAccess = 75,
   kErrDuplicateLabel = 457,

@@ -9,9 +9,11 @@
 #include <sys/ioctl.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace korvex::rom_file {
@@ -140,15 +142,24 @@ bool FolderIsWritable(const std::string& path) {
   return RealPath(path, real) && ::access(FolderOf(real).c_str(), W_OK | X_OK) == 0;
 }
 
-bool ReplaceWithPatches(const std::string& path, std::span<const Range> ranges,
-                        const std::uint8_t* bytes, std::string* error, const SaveHook& hook) {
-  auto fail = [&](const char* what, int error_number) {
-    if (error) *error = what + path + ": " + std::strerror(error_number);
+namespace {
+
+// What a replace does to the copy after copying: returns 0, or an errno.
+using Change = std::function<int(int out)>;
+
+// The steps every replace shares: a hidden copy beside the file (of its first
+// copy_length bytes), the change, a sync, and a rename over the file.
+bool ReplaceCopy(const std::string& path, off_t copy_limit, const Change& change,
+                 std::string* error, int* error_number, const SaveHook& hook) {
+  auto fail = [&](const char* what, int number) {
+    if (error) *error = what + path + ": " + std::strerror(number);
+    if (error_number) *error_number = number;
     return false;
   };
   constexpr const char* kCannotOpen = "Cannot open ";
-  auto fail_open = [&](int error_number) {
-    if (error) *error = kCannotOpen + path + " for writing: " + std::strerror(error_number);
+  auto fail_open = [&](int number) {
+    if (error) *error = kCannotOpen + path + " for writing: " + std::strerror(number);
+    if (error_number) *error_number = number;
     return false;
   };
 
@@ -184,12 +195,14 @@ bool ReplaceWithPatches(const std::string& path, std::span<const Range> ranges,
   }
   if (::fchmod(out.Get(), info.st_mode & 07777) != 0) return fail(kCannotWrite, errno);
 
-  if (!CopyContents(source.Get(), out.Get(), info.st_size)) return fail(kCannotWrite, errno);
+  const off_t copied = std::min(info.st_size, copy_limit);
+  if (!CopyContents(source.Get(), out.Get(), copied)) return fail(kCannotWrite, errno);
+  // A clone brings the whole file; a shorter copy ends where it was asked to.
+  if (copied < info.st_size && ::ftruncate(out.Get(), copied) != 0)
+    return fail(kCannotWrite, errno);
   if (stopped(SaveStep::kCopy)) return fail(kCannotWrite, kStoppedByHook);
 
-  for (const auto& [begin, end] : ranges) {
-    if (!WriteAll(out.Get(), bytes + begin, end - begin, begin)) return fail(kCannotWrite, errno);
-  }
+  if (const int number = change(out.Get()); number != 0) return fail(kCannotWrite, number);
   if (stopped(SaveStep::kPatch)) return fail(kCannotWrite, kStoppedByHook);
 
   if (::fsync(out.Get()) != 0 || !out.Close()) return fail(kCannotWrite, errno);
@@ -204,6 +217,52 @@ bool ReplaceWithPatches(const std::string& path, std::span<const Range> ranges,
   Fd folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.Ok()) ::fsync(folder.Get());
   return true;
+}
+
+int ErrnoOr(int fallback) {
+  return errno != 0 ? errno : fallback;
+}
+
+}  // namespace
+
+bool ReplaceWithPatches(const std::string& path, std::span<const Range> ranges,
+                        const std::uint8_t* bytes, std::string* error, const SaveHook& hook) {
+  const auto patch = [&](int out) {
+    errno = 0;
+    for (const auto& [begin, end] : ranges) {
+      if (!WriteAll(out, bytes + begin, end - begin, begin)) return ErrnoOr(EIO);
+    }
+    return 0;
+  };
+  return ReplaceCopy(path, std::numeric_limits<off_t>::max(), patch, error, nullptr, hook);
+}
+
+bool ReplaceResized(const std::string& path, std::uint64_t new_length, std::uint8_t fill,
+                    std::string* error, int* error_number, const SaveHook& hook) {
+  const auto length = static_cast<off_t>(new_length);
+  const auto grow = [&](int out) {
+    struct stat info {};
+    if (::fstat(out, &info) != 0) return ErrnoOr(EIO);
+    const off_t from = info.st_size;
+    if (from >= length) return 0;
+    // The new blocks are taken now, so a full disk fails here and not on a
+    // later write into a sparse hole.
+    if (fill == 0) {
+      const int number = ::posix_fallocate(out, from, length - from);
+      if (number != EOPNOTSUPP && number != EINVAL) return number;
+      return ::ftruncate(out, length) == 0 ? 0 : ErrnoOr(EIO);
+    }
+    errno = 0;
+    std::vector<std::uint8_t> chunk(256 * 1024, fill);
+    for (off_t at = from; at < length;) {
+      const auto count =
+          static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(chunk.size()), length - at));
+      if (!WriteAll(out, chunk.data(), count, at)) return ErrnoOr(ENOSPC);
+      at += static_cast<off_t>(count);
+    }
+    return 0;
+  };
+  return ReplaceCopy(path, length, grow, error, error_number, hook);
 }
 
 }  // namespace korvex::rom_file

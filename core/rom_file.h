@@ -50,4 +50,10 @@ using Range = std::pair<std::uint32_t, std::uint32_t>;  // [begin, end)
 bool ReplaceWithPatches(const std::string& path, std::span<const Range> ranges,
                         const std::uint8_t* bytes, std::string* error, const SaveHook& hook = {});
 
+// The same replace with the copy cut or grown to new_length bytes, grown bytes
+// taking the fill value (the resize step counts as SaveStep::kPatch). On failure
+// *error_number holds the errno, when given.
+bool ReplaceResized(const std::string& path, std::uint64_t new_length, std::uint8_t fill,
+                    std::string* error, int* error_number = nullptr, const SaveHook& hook = {});
+
 }  // namespace korvex::rom_file

@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include "core/error_numbers.h"
+#include "core/hex_view.h"
 #include "editor/code_edit.h"
 #include "editor/document_toolbar.h"
 #include "editor/frm_ivrel_ide.h"
@@ -183,6 +184,12 @@ void DocumentCommandHost::ShowDecompileOptions(FrmIvrelIDE* doc) {
   options_dialog_->show();
   options_dialog_->raise();
   options_dialog_->activateWindow();
+}
+
+void DocumentCommandHost::RomResized(FrmIvrelIDE* doc) {
+  Refresh(doc);
+  if (options_dialog_ && doc->CurrentSlotIsRom())
+    options_dialog_->SetRomSize(FileSize(doc->LoadedFile()));
 }
 
 FrmCompilerOutput* DocumentCommandHost::CompilerOutput() {
@@ -661,12 +668,17 @@ void DocumentCommands::RunCtrlShiftCommand(int key) {
     case Qt::Key_X:
       ReplaceSelection(QStringLiteral("#org 0x"));
       break;
+    case Qt::Key_H:
+      if (const auto offset = hex_view::OffsetFromSelection(
+              doc_->txtCode()->textCursor().selectedText().toStdString()))
+        emit host_->HexViewerRequested(*offset);
+      break;
     case Qt::Key_Equal:
     case Qt::Key_Plus:
       if (QAction* a = host_->MainAction(menu::kZoomIn); a && a->isEnabled()) a->trigger();
       break;
     default:
-      // The Text Adjuster (A) and the Hex Viewer (H) join with their windows.
+      // The Text Adjuster (A) joins with its window.
       break;
   }
 }

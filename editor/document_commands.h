@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 #include "compiler/compiler.h"
@@ -65,6 +66,9 @@ class DocumentCommandHost : public QObject {
   void ToggleRefactoring();
   // The Decompile Options dialog (Options menu, Ctrl+D), for the active document.
   void ShowDecompileOptions(FrmIvrelIDE* doc);
+  // The document's ROM has a new length (ROM Resizer): its offset box limit and
+  // the open Decompile Options follow it.
+  void RomResized(FrmIvrelIDE* doc);
 
   // The Compiler Output window, created on first use.
   FrmCompilerOutput* CompilerOutput();
@@ -87,6 +91,8 @@ class DocumentCommandHost : public QObject {
   void DocumentChanged(korvex::FrmIvrelIDE* doc);
   // A failed compile: the status bar goes back to its welcome text.
   void CompileFailed();
+  // Ctrl+Shift+H on a selected offset or ROM pointer: the Hex Viewer shows it.
+  void HexViewerRequested(std::uint32_t offset);
 
  public:
   // How the documents find the main window's menu items (menu:: names); the

@@ -10,14 +10,13 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include "core/hex_view.h"
 #include "ui_common/string_table.h"
 #include "ui_common/ui_texts.h"
 
 namespace korvex {
 
 namespace {
-
-constexpr qint64 kLargeRom = 0x1000000;
 
 // The desktop theme's icon where it has one, else the style's.
 QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback) {
@@ -31,7 +30,7 @@ QString KeyText(const char* keys) {
 }  // namespace
 
 int OffsetLimitForSize(qint64 file_size) {
-  return file_size > kLargeRom ? 7 : 6;
+  return hex_view::DigitLimit(static_cast<std::uint64_t>(std::max<qint64>(file_size, 0)));
 }
 
 bool OffsetAcceptsCharacter(QChar c) {

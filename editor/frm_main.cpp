@@ -30,6 +30,7 @@
 #include "editor/open_dialog.h"
 #include "editor/option_marks.h"
 #include "editor/quick_info_box.h"
+#include "editor/rom_tool_windows.h"
 #include "editor/sidebar.h"
 #include "editor/status_panels.h"
 #include "editor/tab_strip.h"
@@ -88,6 +89,16 @@ FrmMain::FrmMain(const QString& settings_path, QWidget* parent)
   connect(doc_commands_, &DocumentCommandHost::DocumentChanged, this, [this](FrmIvrelIDE* doc) {
     if (doc == ActiveDocument()) RefreshMenus();
   });
+  rom_tools_ = new RomToolWindows(this);
+  connect(doc_commands_, &DocumentCommandHost::DocumentChanged, this, [this](FrmIvrelIDE* doc) {
+    if (doc == ActiveDocument()) rom_tools_->DocumentActivated();
+  });
+  connect(doc_commands_, &DocumentCommandHost::HexViewerRequested, rom_tools_,
+          &RomToolWindows::ShowHexViewerAt);
+  connect(Action(menu::kHexViewer), &QAction::triggered, rom_tools_,
+          &RomToolWindows::ShowHexViewer);
+  connect(Action(menu::kRomResizer), &QAction::triggered, rom_tools_,
+          &RomToolWindows::ShowRomResizer);
   connect(Action(menu::kDecompileOptions), &QAction::triggered, this,
           [this] { doc_commands_->ShowDecompileOptions(ActiveDocument()); });
   connect(Action(menu::kCommandHelp), &QAction::triggered, this,
@@ -358,6 +369,7 @@ void FrmMain::ActivateDocument(FrmIvrelIDE* doc) {
   status_->SetCaretStatus(doc->GetCount());
   status_->SetDirty(doc->IsDirty());
   RefreshMenus();
+  rom_tools_->DocumentActivated();
 }
 
 void FrmMain::ApplyFormat(FrmIvrelIDE* doc) {
@@ -421,6 +433,9 @@ void FrmMain::RefreshMenus() {
   Action(menu::kSaveAs)->setEnabled(doc->SaveAsEnabled());
   Action(menu::kUndo)->setEnabled(doc->CanUndo());
   Action(menu::kRedo)->setEnabled(doc->CanRedo());
+  // Also what lets Ctrl+H and Ctrl+R through: a disabled item takes no shortcut.
+  Action(menu::kHexViewer)->setEnabled(doc->CurrentSlotIsRom());
+  Action(menu::kRomResizer)->setEnabled(doc->CurrentSlotIsRom());
   file_commands_->RefreshDocumentItems(doc);
 }
 

@@ -18,6 +18,7 @@ namespace korvex {
 class DocumentCommandHost;
 class FileCommands;
 class FrmIvrelIDE;
+class RomToolWindows;
 class StatusPanels;
 class TabStrip;
 class WindowOptions;
@@ -65,6 +66,8 @@ class FrmMain : public QMainWindow {
   FileCommands* Commands() const { return file_commands_; }
   // The documents' toolbar commands: compile, decompile and the rest.
   DocumentCommandHost* DocCommands() const { return doc_commands_; }
+  // The Hex Viewer and the ROM Resizer.
+  RomToolWindows* RomTools() const { return rom_tools_; }
   // "Notes.txt", beside Settings.ini.
   QString NotesPath() const;
   // The format settings on a document's text box.
@@ -108,6 +111,7 @@ class FrmMain : public QMainWindow {
   WindowOptions* window_options_ = nullptr;
   FileCommands* file_commands_ = nullptr;
   DocumentCommandHost* doc_commands_ = nullptr;
+  RomToolWindows* rom_tools_ = nullptr;
   TabStrip* tab_strip_ = nullptr;
   QStackedWidget* documents_ = nullptr;
   StatusPanels* status_ = nullptr;

@@ -2,18 +2,21 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 
 #include "tools/about/frm_about.h"
 #include "tools/auto_save/frm_auto_save.h"
 #include "tools/command_help/frm_help.h"
 #include "tools/compiler_output/frm_compiler_output.h"
 #include "tools/decompile_options/frm_decompile_options.h"
+#include "tools/hex_viewer/frm_hex_viewer.h"
+#include "tools/rom_resizer/frm_rom_resizer.h"
 #include "tools/script_templates/frm_template.h"
 
 namespace korvex::testing {
 
 // Opens one window with a little sample content, for looking at it under a
-// real display: tools_tests --show <about|auto_save|compiler_output|...>.
+// real display: tools_tests --show <about|auto_save|compiler_output|hex_viewer|...>.
 int ShowWindow(const QString& name) {
   const QString settings = QDir::temp().filePath(QStringLiteral("korvex-show-Settings.ini"));
   QWidget* window = nullptr;
@@ -40,6 +43,24 @@ int ShowWindow(const QString& name) {
     auto* frm = new FrmHelp(nullptr);
     frm->OpenForLine(QStringLiteral("givepokemon 0x19 5 0x0"));
     window = frm;
+  } else if (name == QLatin1String("hex_viewer") || name == QLatin1String("rom_resizer")) {
+    // A small ROM with some text in it, beside the settings.
+    const QString rom = QDir::temp().filePath(QStringLiteral("korvex-show.gba"));
+    QFile file(rom);
+    if (!file.open(QIODevice::WriteOnly)) return 1;
+    QByteArray bytes(0x1000, '\0');
+    for (int i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+    file.write(bytes);
+    file.close();
+    if (name == QLatin1String("hex_viewer")) {
+      auto* frm = new FrmHexViewer(
+          settings, [rom] { return rom; }, nullptr);
+      frm->Open(QStringLiteral("000000"));
+      return QApplication::exec();
+    }
+    auto* frm = new FrmRomResizer([rom] { return rom; }, nullptr);
+    frm->Open();
+    return QApplication::exec();
   } else {
     return 2;
   }

@@ -1,0 +1,110 @@
+#include "core/rom_resize.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "core/error_numbers.h"
+
+namespace korvex::rom_resize {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+Result Failure(int number, std::string detail) {
+  Result result;
+  result.error_number = number;
+  result.description = std::string(ErrorDescription(number)) + " (" + std::move(detail) + ")";
+  return result;
+}
+
+Result FailureFromErrno(int number, const std::string& path) {
+  switch (number) {
+    case ENOENT:
+      return Failure(kErrFileNotFound, "the ROM " + path + " no longer exists");
+    case ENOSPC:
+    case EDQUOT:
+      return Failure(kErrDiskFull, "no room for the resized ROM beside " + path);
+    default:
+      return Failure(kErrFileAccess, std::strerror(number));
+  }
+}
+
+// The file as a resize finds it: there, a plain file, writable, in a folder that
+// takes the new copy. Sets the length on success.
+Result Examine(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (path.empty() || status.type() == fs::file_type::not_found)
+    return Failure(kErrFileNotFound, "the ROM " + path + " no longer exists");
+  if (ec || status.type() != fs::file_type::regular)
+    return Failure(kErrFileAccess, path + " is not a ROM file");
+  // A read-only ROM is the user's choice; a resize does not overrule it.
+  if (::access(path.c_str(), W_OK) != 0)
+    return Failure(kErrFileAccess, "the ROM " + path + " is read-only");
+  if (!rom_file::FolderIsWritable(path))
+    return Failure(kErrFileAccess, "the folder of " + path + " cannot be written");
+  Result result;
+  result.length = fs::file_size(path, ec);
+  if (ec) return FailureFromErrno(ec.value(), path);
+  result.outcome = Outcome::kReady;
+  return result;
+}
+
+Result Resize(const std::string& path, std::uint64_t length, std::uint8_t fill,
+              const rom_file::SaveHook& hook) {
+  int number = 0;
+  if (!rom_file::ReplaceResized(path, length, fill, nullptr, &number, hook))
+    return FailureFromErrno(number, path);
+  Result result;
+  result.outcome = Outcome::kDone;
+  result.length = length;
+  return result;
+}
+
+}  // namespace
+
+Result Expand(const std::string& path, std::uint8_t fill, const rom_file::SaveHook& hook) {
+  Result result = Examine(path);
+  if (result.outcome != Outcome::kReady) return result;
+  if (result.length >= kExpandedLength) {
+    result.outcome = Outcome::kAlready;
+    return result;
+  }
+  return Resize(path, kExpandedLength, fill, hook);
+}
+
+Result CheckShrink(const std::string& path, std::uint64_t target) {
+  Result result = Examine(path);
+  if (result.outcome == Outcome::kReady && target >= result.length)
+    result.outcome = Outcome::kAlready;
+  return result;
+}
+
+Result Shrink(const std::string& path, std::uint64_t target, const rom_file::SaveHook& hook) {
+  Result result = CheckShrink(path, target);
+  if (result.outcome != Outcome::kReady) return result;
+  return Resize(path, target, 0, hook);
+}
+
+std::string FailureText(const Result& result, std::string_view word) {
+  return std::string(word) + std::to_string(result.error_number) + ": " + result.description + ".";
+}
+
+std::string ExpandedText() {
+  return std::string(kExpanded) + std::string(kExpandedSize);
+}
+
+int Megabytes(std::uint64_t length) {
+  return static_cast<int>(length / 0x100000);
+}
+
+std::string ShrunkText(std::uint64_t target) {
+  return std::string(kShrunk) + " (" + std::to_string(Megabytes(target)) + std::string(kMbEnd);
+}
+
+}  // namespace korvex::rom_resize

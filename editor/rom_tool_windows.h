@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <cstdint>
+
+#include "tools/hex_viewer/frm_hex_viewer.h"
+#include "tools/rom_resizer/frm_rom_resizer.h"
+
+// The main window's Hex Viewer and ROM Resizer: opened from the Tools menu (and
+// the Hex Viewer from a document's Ctrl+Shift+H), created on first use, and
+// told the active document's file whenever it or its current slot changes.
+namespace korvex {
+
+class FrmMain;
+
+class RomToolWindows : public QObject {
+  Q_OBJECT
+ public:
+  explicit RomToolWindows(FrmMain* main);
+
+  void ShowHexViewer();
+  void ShowHexViewerAt(std::uint32_t offset);
+  void ShowRomResizer();
+  // The active document, or its current slot, changed.
+  void DocumentActivated();
+
+  FrmHexViewer* HexViewer() const { return hex_viewer_; }
+  FrmRomResizer* RomResizer() const { return rom_resizer_; }
+
+ private:
+  FrmHexViewer* EnsureHexViewer();
+  FrmRomResizer* EnsureRomResizer();
+  QString ActiveFile() const;
+
+  FrmMain* main_;
+  QPointer<FrmHexViewer> hex_viewer_;
+  QPointer<FrmRomResizer> rom_resizer_;
+};
+
+}  // namespace korvex
