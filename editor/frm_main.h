@@ -18,6 +18,7 @@ namespace korvex {
 class DocumentCommandHost;
 class FileCommands;
 class FrmIvrelIDE;
+class SearchWindows;
 class StatusPanels;
 class TabStrip;
 class WindowOptions;
@@ -65,6 +66,8 @@ class FrmMain : public QMainWindow {
   FileCommands* Commands() const { return file_commands_; }
   // The documents' toolbar commands: compile, decompile and the rest.
   DocumentCommandHost* DocCommands() const { return doc_commands_; }
+  // Find and Replace, Goto.
+  SearchWindows* Searches() const { return search_windows_; }
   // "Notes.txt", beside Settings.ini.
   QString NotesPath() const;
   // The format settings on a document's text box.
@@ -91,6 +94,7 @@ class FrmMain : public QMainWindow {
   void ActivateDocument(FrmIvrelIDE* doc);
   void RefreshMenus();
   void RefreshEditMenu();
+  void RefreshEditItems();
   void RefreshRecentFiles();
   void OpenRecent(int number);
   void ApplyOptions();
@@ -108,6 +112,7 @@ class FrmMain : public QMainWindow {
   WindowOptions* window_options_ = nullptr;
   FileCommands* file_commands_ = nullptr;
   DocumentCommandHost* doc_commands_ = nullptr;
+  SearchWindows* search_windows_ = nullptr;
   TabStrip* tab_strip_ = nullptr;
   QStackedWidget* documents_ = nullptr;
   StatusPanels* status_ = nullptr;
