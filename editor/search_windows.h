@@ -3,12 +3,13 @@
 #include <QObject>
 #include <QPointer>
 
+#include "tools/find_replace/frm_find.h"
+#include "tools/goto_line/frm_goto.h"
+
 // Edit > Find and Replace and Edit > Goto: opens the two windows, owned by the
 // main window, and keeps them on the active document.
 namespace korvex {
 
-class FrmFind;
-class FrmGoto;
 class FrmIvrelIDE;
 class FrmMain;
 

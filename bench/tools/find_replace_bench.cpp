@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include "editor/code_edit.h"
 #include "editor/frm_ivrel_ide.h"
 #include "tools/find_replace/find_replace_model.h"
 

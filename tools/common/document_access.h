@@ -1,19 +1,16 @@
 #pragma once
 
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
 
-#include "ui_common/undo_history.h"
-
-class QPlainTextEdit;
+#include "ui_common/script_document.h"
 
 // What the Find and Goto windows may see and do of a script document: its
 // text, caret, selection and lines, selecting, replacing as an undoable edit
 // and the undo group around replacements. Holds the document's model and its
 // text box weakly: a closed tab leaves an access that does nothing.
 namespace korvex {
-
-class ScriptDocument;
 
 class DocumentAccess {
  public:

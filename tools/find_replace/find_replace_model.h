@@ -23,11 +23,11 @@ QString ReplacementReport(int count);
 
 // What the window does for the model while it works.
 struct FindReplaceHooks {
-  std::function<void(const QString&)> message;  // an information message, OK button
-  std::function<void(int maximum)> show_progress;
-  std::function<void(int value)> progress;
-  std::function<void()> hide_progress;
-  std::function<void()> let_ui_run;  // handle waiting user input
+  std::function<void(const QString&)> message = {};  // an information message, OK button
+  std::function<void(int maximum)> show_progress = {};
+  std::function<void(int value)> progress = {};
+  std::function<void()> hide_progress = {};
+  std::function<void()> let_ui_run = {};  // handle waiting user input
 };
 
 class FindReplaceModel {
