@@ -62,14 +62,15 @@ class FindReplaceTest : public QObject {
     QTest::addColumn<bool>("match_case");
     QTest::addColumn<QList<int>>("starts");  // selection starts, one per Find Next
     QTest::addColumn<int>("restart_at");     // the press that shows the restart message
+    QTest::addColumn<int>("count");          // non-overlapping occurrences
     QTest::newRow("three matches") << "ab ab\u2029ab"
-                                   << "ab" << false << QList<int>{1, 4, 7, 1} << 4;
+                                   << "ab" << false << QList<int>{1, 4, 7, 1} << 4 << 3;
     QTest::newRow("overlapping") << "aaaa"
-                                 << "aa" << false << QList<int>{1, 2, 3, 1} << 4;
+                                 << "aa" << false << QList<int>{1, 2, 3, 1} << 4 << 2;
     QTest::newRow("case folded") << "xAB aB"
-                                 << "Ab" << false << QList<int>{2, 5, 2} << 3;
+                                 << "Ab" << false << QList<int>{2, 5, 2} << 3 << 2;
     QTest::newRow("match case") << "xAB aB"
-                                << "aB" << true << QList<int>{5, 5} << 2;
+                                << "aB" << true << QList<int>{5, 5} << 2 << 1;
   }
   void findNextSelectsEachMatchThenRestarts() {
     QFETCH(QString, text);
@@ -77,6 +78,7 @@ class FindReplaceTest : public QObject {
     QFETCH(bool, match_case);
     QFETCH(QList<int>, starts);
     QFETCH(int, restart_at);
+    QFETCH(int, count);
     Bench b(text, find, {}, match_case);
     for (int press = 1; press <= starts.size(); ++press) {
       b.model.FindNext();
@@ -84,8 +86,7 @@ class FindReplaceTest : public QObject {
       QCOMPARE(b.messages.size(), press < restart_at ? 0 : 1);
     }
     QCOMPARE(b.messages, QStringList{kRestart});
-    QCOMPARE(b.model.Occurrences(),
-             text.count(find, match_case ? Qt::CaseSensitive : Qt::CaseInsensitive));
+    QCOMPARE(b.model.Occurrences(), count);
   }
 
   void replaceAllReplacesEachOriginalOccurrenceOnce_data() {
@@ -259,6 +260,8 @@ class FindReplaceTest : public QObject {
   void ctrlFOpensTheWindowBeforeTheEditMenuWasEverOpened() {
     WindowFixture f;
     f.Init();
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
     QAction* find = f.A(menu::kFindReplace);
     QVERIFY(!find->isEnabled());
     CodeEdit* code = f.Doc()->txtCode();

@@ -74,6 +74,8 @@ class GotoLineTest : public QObject {
   void ctrlGMovesTheCaretAndTheWindowFollowsTheText() {
     WindowFixture f;
     f.Init();
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
     QVERIFY(f.A(menu::kGoto)->isEnabled());
     FrmIvrelIDE* doc = f.Doc();
     doc->txtCode()->setPlainText(Lines(250));
