@@ -71,12 +71,23 @@ void DocumentAccess::ReplaceSelection(const QString& text) {
   box_->setTextCursor(cursor);
 }
 
-void DocumentAccess::ReplaceRange(qsizetype start, qsizetype length, const QString& text,
-                                  qsizetype caret) {
-  if (!box_) return;
-  Select(start, length);
-  ReplaceSelection(text);
-  PlaceCaret(caret);
+void DocumentAccess::ReplaceEach(const std::vector<qsizetype>& starts, qsizetype length,
+                                 const QString& text) {
+  if (!box_ || starts.empty()) return;
+  // One edit block: the box reports one change, and the lines between the
+  // matches stay as they are instead of being taken down and built again.
+  QTextCursor cursor(box_->document());
+  cursor.beginEditBlock();
+  const qsizetype shift = text.size() - length;
+  qsizetype moved = 0;
+  for (const qsizetype start : starts) {
+    cursor.setPosition(static_cast<int>(start + moved));
+    cursor.setPosition(static_cast<int>(start + moved + length), QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+    moved += shift;
+  }
+  cursor.endEditBlock();
+  box_->setTextCursor(cursor);
 }
 
 void DocumentAccess::ScrollCaretIntoView() {

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
+#include <vector>
 
 #include "ui_common/script_document.h"
 
@@ -42,9 +43,10 @@ class DocumentAccess {
   void PlaceCaret(qsizetype position);
   // Replaces the selection; the caret ends after the inserted text.
   void ReplaceSelection(const QString& text);
-  // Replaces `length` characters at `start` in one edit; the caret ends at
-  // `caret`.
-  void ReplaceRange(qsizetype start, qsizetype length, const QString& text, qsizetype caret);
+  // Replaces the `length` characters at each of `starts` (ascending, not
+  // overlapping, in the text as it is now) by `text`, as one edit of the
+  // box; the caret ends after the last inserted text.
+  void ReplaceEach(const std::vector<qsizetype>& starts, qsizetype length, const QString& text);
   void ScrollCaretIntoView();
 
   // Replacements between the two are one step of the document's history.

@@ -186,9 +186,11 @@ void FindReplaceModel::Replace() {
   doc.EndGroup();
 }
 
-// The walk of the search step, match after match, with the text built in one
-// pass and put into the document as one edit: every match replaced on its own
-// would copy the whole document each time.
+// The walk of the search step, match after match, on the text as it was:
+// the search goes on right after each inserted text, which is where the
+// original text goes on after the match. The matches are put into the
+// document together as one edit; one at a time, each would move the whole
+// rest of the document.
 void FindReplaceModel::ReplaceAll() {
   if (running_ || !doc_.IsAttached() || find_.isEmpty()) return;
   const int total = Count();
@@ -208,31 +210,21 @@ void FindReplaceModel::ReplaceAll() {
   if (hooks_.let_ui_run) hooks_.let_ui_run();
 
   // Held while the run lasts: any change of the document's text gives the
-  // document a new buffer, which tells the run that its text is out of date.
+  // document a new buffer, which tells the run that its matches are out of date.
   const QString text = doc.Text();
   const QString folded_text = FoldedText();
   const QString folded_find = FoldForSearch(find_, match_case_);
-  const QStringView original(text);
-  QString middle;  // the new text from the first match to the end of the last
-  qsizetype first = -1;
-  qsizetype pos = 0;
-  int done = 0;
+  const qsizetype length = folded_find.size();
+  std::vector<qsizetype> starts;
+  starts.reserve(total);
   bool cancelled = false;
   bool out_of_date = false;
   s_ = 1;
   for (qsizetype at = folded_text.indexOf(folded_find); at >= 0;
-       at = folded_text.indexOf(folded_find, pos)) {
-    if (first < 0) {
-      first = at;
-    } else {
-      middle += original.mid(pos, at - pos);
-    }
-    middle += replace_;
-    pos = at + folded_find.size();
-    ++done;
-    s_ = first + middle.size() + 1;
-    if (done % kMatchesPerTurn == 0) {
-      if (hooks_.progress) hooks_.progress(done);
+       at = folded_text.indexOf(folded_find, at + length)) {
+    starts.push_back(at);
+    if (starts.size() % kMatchesPerTurn == 0) {
+      if (hooks_.progress) hooks_.progress(static_cast<int>(starts.size()));
       if (hooks_.let_ui_run) hooks_.let_ui_run();
       if (!doc.IsAttached() || doc.Text().constData() != text.constData()) {
         out_of_date = true;
@@ -244,11 +236,14 @@ void FindReplaceModel::ReplaceAll() {
       }
     }
   }
-  if (!out_of_date && first >= 0) {
-    doc.ReplaceRange(first, pos - first, middle, first + middle.size());
+  if (!out_of_date && !starts.empty()) {
+    doc.ReplaceEach(starts, length, replace_);
     doc.ScrollCaretIntoView();
+    // Where the walk stands after the last replacement.
+    s_ = starts.back() + qsizetype(starts.size() - 1) * (replace_.size() - length) +
+         replace_.size() + 1;
   }
-  if (hooks_.progress) hooks_.progress(done);
+  if (hooks_.progress) hooks_.progress(static_cast<int>(starts.size()));
   if (hooks_.hide_progress) hooks_.hide_progress();
   if (doc.Box()) doc.Box()->setReadOnly(was_read_only);
   doc.EndGroup();
