@@ -3,9 +3,11 @@
 // the window's wiring in the main window.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "editor/code_edit.h"
 #include "editor/frm_ivrel_ide.h"
@@ -178,8 +180,15 @@ class FindReplaceTest : public QObject {
     b.on_turn = [&] {
       if (++turns == 2) b.model.Cancel();  // the first turn comes before any match
     };
+    QList<int> progress;
+    b.model.SetHooks({.message = [&](const QString& m) { b.messages << m; },
+                      .show_progress = [&](int maximum) { progress << -maximum; },
+                      .progress = [&](int value) { progress << value; },
+                      .hide_progress = [&] { progress << 0; },
+                      .let_ui_run = [&] { b.on_turn(); }});
     b.model.ReplaceAll();
     const int done = FindReplaceModel::kMatchesPerTurn;
+    QCOMPARE(progress, (QList<int>{-matches, done, done, 0}));
     QCOMPARE(b.Text().count(u'c'), done);
     QCOMPARE(b.Text().count(QStringLiteral("ab")), matches - done);
     QCOMPARE(b.messages, QStringList{QStringLiteral("Search completed.")});
@@ -256,6 +265,36 @@ class FindReplaceTest : public QObject {
   }
 
   // --- In the main window ------------------------------------------------------
+
+  void replaceAllThroughTheWindowReportsAndUndoesInOneStep() {
+    WindowFixture f;
+    f.Init();
+    CodeEdit* code = f.Doc()->txtCode();
+    QTest::keyClicks(code, "ab ab ab");
+    f.window->Searches()->OpenFind();
+    FrmFind* frm = f.window->Searches()->FindWindow();
+    frm->txtFind()->setText(QStringLiteral("AB"));
+    frm->txtReplace()->setText(QStringLiteral("x"));
+    QStringList seen;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, &answer, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        seen << box->text();
+        box->accept();
+      }
+    });
+    answer.start(10);
+    QTest::mouseClick(frm->findChild<QPushButton*>(QStringLiteral("cmdReplaceAll")),
+                      Qt::LeftButton);
+    QCOMPARE(code->toPlainText(), QStringLiteral("x x x"));
+    QCOMPARE(seen.size(), 1);
+    QVERIFY2(seen[0].contains(QStringLiteral("3 replacements were made.")), qPrintable(seen[0]));
+    QVERIFY(frm->findChild<QProgressBar*>(QStringLiteral("prgReplace"))->isHidden());
+    QVERIFY(f.A(menu::kUndo)->isEnabled());
+    f.A(menu::kUndo)->trigger();
+    QCOMPARE(code->toPlainText(), QStringLiteral("ab ab ab"));
+    f.Cleanup();
+  }
 
   void ctrlFOpensTheWindowBeforeTheEditMenuWasEverOpened() {
     WindowFixture f;
