@@ -7,6 +7,8 @@
 #include "tools/auto_save/frm_auto_save.h"
 #include "tools/compiler_output/frm_compiler_output.h"
 #include "tools/decompile_options/frm_decompile_options.h"
+#include "tools/find_replace/frm_find.h"
+#include "tools/goto_line/frm_goto.h"
 #include "tools/script_templates/frm_template.h"
 
 namespace korvex::testing {
@@ -35,6 +37,10 @@ int ShowWindow(const QString& name) {
     window = new FrmTemplate(settings, QCoreApplication::applicationDirPath(), nullptr);
   } else if (name == QLatin1String("auto_save")) {
     window = new FrmAutoSave(settings, nullptr);
+  } else if (name == QLatin1String("find_replace")) {
+    window = new FrmFind(nullptr);
+  } else if (name == QLatin1String("goto_line")) {
+    window = new FrmGoto(nullptr);
   } else {
     return 2;
   }
