@@ -336,7 +336,8 @@ class FindReplaceTest : public QObject {
     FrmIvrelIDE* second = f.Doc();
     QTest::keyClicks(second->txtCode(), "xx");
     second->txtCode()->moveCursor(QTextCursor::Start);
-    QTest::mouseClick(frm->findChild<QPushButton*>(QStringLiteral("cmdFindNext")), Qt::LeftButton);
+    // Enter in the find box presses Find Next.
+    QTest::keyClick(frm->txtFind(), Qt::Key_Return);
     QVERIFY(second->txtCode()->textCursor().hasSelection());
     QVERIFY(!f.window->Document(0)->txtCode()->textCursor().hasSelection());
     f.Cleanup();

@@ -59,6 +59,13 @@ QString ReplacementReport(int count) {
   return SearchCompleted() + u' ' + made;
 }
 
+void FindReplaceModel::SetDocument(const DocumentAccess& document) {
+  doc_ = document;
+  // The folded copy of another document's text is not kept alive.
+  fold_source_.clear();
+  folded_.clear();
+}
+
 // --- The boxes -------------------------------------------------------------------
 
 void FindReplaceModel::SetFindText(const QString& text) {

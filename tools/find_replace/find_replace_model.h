@@ -35,7 +35,7 @@ class FindReplaceModel {
   // Replace All gives the user interface a turn after this many matches.
   static constexpr int kMatchesPerTurn = 256;
 
-  void SetDocument(const DocumentAccess& document) { doc_ = document; }
+  void SetDocument(const DocumentAccess& document);
   const DocumentAccess& Document() const { return doc_; }
   void SetHooks(FindReplaceHooks hooks) { hooks_ = std::move(hooks); }
 
