@@ -31,6 +31,7 @@
 #include "editor/option_marks.h"
 #include "editor/quick_info_box.h"
 #include "editor/rom_tool_windows.h"
+#include "editor/search_windows.h"
 #include "editor/sidebar.h"
 #include "editor/status_panels.h"
 #include "editor/tab_strip.h"
@@ -99,6 +100,7 @@ FrmMain::FrmMain(const QString& settings_path, QWidget* parent)
           &RomToolWindows::ShowHexViewer);
   connect(Action(menu::kRomResizer), &QAction::triggered, rom_tools_,
           &RomToolWindows::ShowRomResizer);
+  search_windows_ = new SearchWindows(this);
   connect(Action(menu::kDecompileOptions), &QAction::triggered, this,
           [this] { doc_commands_->ShowDecompileOptions(ActiveDocument()); });
   connect(Action(menu::kCommandHelp), &QAction::triggered, this,
@@ -253,6 +255,12 @@ FrmIvrelIDE* FrmMain::CreateDocument(const QString& caption) {
           if_active([this](bool on) { status_->SetDirty(on); }));
   connect(doc, &FrmIvrelIDE::StateChanged, this, if_active([this] { RefreshMenus(); }));
   connect(doc, &FrmIvrelIDE::CaptionChanged, this, [this, doc] { UpdateTabText(doc); });
+  // The Edit items follow the text and the selection at once, so their keys
+  // work before the menu was ever opened.
+  connect(doc->txtCode(), &QPlainTextEdit::selectionChanged, this,
+          if_active([this] { RefreshEditItems(); }));
+  connect(doc->txtCode(), &QPlainTextEdit::textChanged, this,
+          if_active([this] { RefreshEditItems(); }));
   connect(doc, &FrmIvrelIDE::FileLoaded, this, [this](const QString& path) {
     RefreshRecentFiles();
     recent_.NoteLoaded(path);
@@ -370,6 +378,8 @@ void FrmMain::ActivateDocument(FrmIvrelIDE* doc) {
   status_->SetDirty(doc->IsDirty());
   RefreshMenus();
   rom_tools_->DocumentActivated();
+  RefreshEditItems();
+  search_windows_->Follow(doc);
 }
 
 void FrmMain::ApplyFormat(FrmIvrelIDE* doc) {
@@ -441,18 +451,29 @@ void FrmMain::RefreshMenus() {
 
 void FrmMain::RefreshEditMenu() {
   RefreshMenus();
+  RefreshEditItems();
+  // The clipboard is asked only when the menu opens: on some desktops that
+  // is a round trip to another program.
   const CodeEdit* code = ActiveDocument()->txtCode();
-  const bool has_text = !ActiveDocument()->IsEmpty();
+  Action(menu::kPaste)
+      ->setEnabled(!QApplication::clipboard()->text().isEmpty() && !code->isReadOnly());
+}
+
+// The Edit items that follow the active document's text and selection.
+void FrmMain::RefreshEditItems() {
+  FrmIvrelIDE* doc = ActiveDocument();
+  if (!doc) return;
+  const CodeEdit* code = doc->txtCode();
+  const bool has_text = !doc->IsEmpty();
   const QTextCursor cursor = code->textCursor();
   const bool selected = cursor.hasSelection();
   Action(menu::kCut)->setEnabled(has_text && selected && !code->isReadOnly());
   Action(menu::kCopy)->setEnabled(has_text && selected);
   Action(menu::kDelete)->setEnabled(has_text && selected && !code->isReadOnly());
-  Action(menu::kPaste)
-      ->setEnabled(!QApplication::clipboard()->text().isEmpty() && !code->isReadOnly());
   const bool all = cursor.selectionStart() == 0 &&
                    cursor.selectionEnd() == code->document()->characterCount() - 1;
   Action(menu::kSelectAll)->setEnabled(!(has_text && all));
+  Action(menu::kFindReplace)->setEnabled(has_text);
 }
 
 void FrmMain::RefreshRecentFiles() {

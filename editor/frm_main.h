@@ -19,6 +19,7 @@ class DocumentCommandHost;
 class FileCommands;
 class FrmIvrelIDE;
 class RomToolWindows;
+class SearchWindows;
 class StatusPanels;
 class TabStrip;
 class WindowOptions;
@@ -68,6 +69,8 @@ class FrmMain : public QMainWindow {
   DocumentCommandHost* DocCommands() const { return doc_commands_; }
   // The Hex Viewer and the ROM Resizer.
   RomToolWindows* RomTools() const { return rom_tools_; }
+  // Find and Replace, Goto.
+  SearchWindows* Searches() const { return search_windows_; }
   // "Notes.txt", beside Settings.ini.
   QString NotesPath() const;
   // The format settings on a document's text box.
@@ -94,6 +97,7 @@ class FrmMain : public QMainWindow {
   void ActivateDocument(FrmIvrelIDE* doc);
   void RefreshMenus();
   void RefreshEditMenu();
+  void RefreshEditItems();
   void RefreshRecentFiles();
   void OpenRecent(int number);
   void ApplyOptions();
@@ -112,6 +116,7 @@ class FrmMain : public QMainWindow {
   FileCommands* file_commands_ = nullptr;
   DocumentCommandHost* doc_commands_ = nullptr;
   RomToolWindows* rom_tools_ = nullptr;
+  SearchWindows* search_windows_ = nullptr;
   TabStrip* tab_strip_ = nullptr;
   QStackedWidget* documents_ = nullptr;
   StatusPanels* status_ = nullptr;

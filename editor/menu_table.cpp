@@ -50,9 +50,8 @@ constexpr MenuRow kRows[] = {
     {menu::kBackup, menu::kEdit, 16, "Backup...", "Ctrl+K", R::kDisabled},
     {menu::kReadOnly, menu::kEdit, 17, "Read Only", "", R::kCheckable},
     {menu::kEditSeparator3, menu::kEdit, 0, "", "", R::kNone},
-    // Find and Replace and Goto open their windows once those exist.
     {menu::kFindReplace, menu::kEdit, 18, "Find and Replace...", "Ctrl+F", R::kDisabled},
-    {menu::kGoto, menu::kEdit, 19, "Goto...", "Ctrl+G", R::kDisabled},
+    {menu::kGoto, menu::kEdit, 19, "Goto...", "Ctrl+G", R::kNone},
     {menu::kEditSeparator4, menu::kEdit, 0, "", "", R::kNone},
     {menu::kSelectAll, menu::kEdit, 20, "Select All", "Ctrl+A", R::kNone},
     {menu::kInsertDateTime, menu::kEdit, 21, "Insert Date/Time", "", R::kNone},

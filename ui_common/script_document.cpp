@@ -142,6 +142,15 @@ void ScriptDocument::UpdateStack(CaretPos caret) {
   history_.Record(text_, caret);
 }
 
+void ScriptDocument::EndGroupedEdit(CaretPos caret) {
+  replacing_ = false;
+  if (text_ == history_.CurrentText()) return;  // nothing was replaced
+  UpdateStack(caret);
+  // The group may be the first change since loading: Undo is offered now.
+  if (!can_undo_ && history_.StackIndex() > 1) can_undo_ = true;
+  emit StateChanged();
+}
+
 void ScriptDocument::ClearUndoBuffer() {
   history_.Clear();
   can_undo_ = can_redo_ = false;

@@ -104,6 +104,10 @@ class ScriptDocument : public QObject {
   void SetIgnoreChanges(bool on) { ignore_changes_ = on; }
   bool IsReplacing() const { return replacing_; }
   void SetReplacing(bool on) { replacing_ = on; }
+  // Find and Replace: the changes made between the two calls record nothing;
+  // the end records one state, so the whole group is one Undo step.
+  void BeginGroupedEdit() { replacing_ = true; }
+  void EndGroupedEdit(CaretPos caret);
   DocumentStates States() const;
 
   // --- History ------------------------------------------------------------------

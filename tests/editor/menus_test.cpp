@@ -53,6 +53,7 @@ class MenusTest : public QObject {
     row("mnuBackup", "Backup...", "Ctrl+K", false, false);
     row("mnuReadOnly", "Read Only", "", true, false);
     row("mnuFindReplace", "Find and Replace...", "Ctrl+F", false, false);
+    row("mnuGoto", "Goto...", "Ctrl+G", true, false);
     row("mnuInsertDateTime", "Insert Date/Time", "", true, false);
     row("mnuZoomIn", "Zoom In\tCtrl +", "", true, false);
     row("mnuZoomOut", "Zoom Out\tCtrl -", "", true, false);

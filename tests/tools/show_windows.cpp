@@ -11,6 +11,8 @@
 #include "tools/decompile_options/frm_decompile_options.h"
 #include "tools/hex_viewer/frm_hex_viewer.h"
 #include "tools/rom_resizer/frm_rom_resizer.h"
+#include "tools/find_replace/frm_find.h"
+#include "tools/goto_line/frm_goto.h"
 #include "tools/script_templates/frm_template.h"
 
 namespace korvex::testing {
@@ -61,6 +63,10 @@ int ShowWindow(const QString& name) {
     auto* frm = new FrmRomResizer([rom] { return rom; }, nullptr);
     frm->Open();
     return QApplication::exec();
+  } else if (name == QLatin1String("find_replace")) {
+    window = new FrmFind(nullptr);
+  } else if (name == QLatin1String("goto_line")) {
+    window = new FrmGoto(nullptr);
   } else {
     return 2;
   }
