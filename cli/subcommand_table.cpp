@@ -23,7 +23,7 @@ std::span<const Subcommand> SubcommandTable() {
        .help = kDecompileHelp,
        .run = RunDecompile},
       {.name = "text",
-       .synopsis = "encode game text into bytes, or decode bytes into game text",
+       .synopsis = "encode game text into bytes, decode bytes into game text, or wrap dialogue",
        .help = kTextHelp,
        .run = RunText},
   };

@@ -150,7 +150,8 @@ using Index = std::unordered_map<std::u32string_view, std::size_t>;
 const Index& BracketIndex() {
   static const Index index = [] {
     Index built;
-    for (std::size_t i = 0; i < std::size(kShortForms); ++i) built.emplace(kShortForms[i].bracket, i);
+    for (std::size_t i = 0; i < std::size(kShortForms); ++i)
+      built.emplace(kShortForms[i].bracket, i);
     return built;
   }();
   return index;
@@ -252,8 +253,7 @@ CountColour CountColourFor(int count, int limit) {
   return CountColour::kRed;
 }
 
-TypedKey ClassifyTypedCharacter(char32_t typed, char32_t before_caret, int line_length,
-                                int limit) {
+TypedKey ClassifyTypedCharacter(char32_t typed, char32_t before_caret, int line_length, int limit) {
   if (typed == U' ' && line_length >= limit) return TypedKey::kNewLine;
   if (typed == U']' && before_caret == U'[') return TypedKey::kRefuse;
   if (line_length > limit) return TypedKey::kRefuseAndWrap;
@@ -356,8 +356,8 @@ void TextAdjuster::FollowEdit(std::u32string_view now, std::size_t caret) {
     if (mark.End() <= start) {
       kept.push_back(mark);
     } else if (mark.start >= old_end) {
-      kept.push_back({static_cast<std::size_t>(static_cast<std::ptrdiff_t>(mark.start) + growth),
-                      mark.entry});
+      kept.push_back(
+          {static_cast<std::size_t>(static_cast<std::ptrdiff_t>(mark.start) + growth), mark.entry});
     }
   }
   marks_ = std::move(kept);
@@ -403,7 +403,8 @@ void TextAdjuster::ReplaceBracketTexts() {
   rewrite.Copy(copied, text_.size());
   std::vector<ShortFormMark> marks = std::move(added);
   for (const ShortFormMark& mark : marks_) {
-    if (auto start = rewrite.MapWhole(mark.start, mark.End())) marks.push_back({*start, mark.entry});
+    if (auto start = rewrite.MapWhole(mark.start, mark.End()))
+      marks.push_back({*start, mark.entry});
   }
   std::sort(marks.begin(), marks.end(),
             [](const ShortFormMark& a, const ShortFormMark& b) { return a.start < b.start; });
@@ -463,7 +464,8 @@ void TextAdjuster::BreakLines() {
   std::vector<ShortFormMark> marks;
   marks.reserve(marks_.size());
   for (const ShortFormMark& mark : marks_) {
-    if (auto start = rewrite.MapWhole(mark.start, mark.End())) marks.push_back({*start, mark.entry});
+    if (auto start = rewrite.MapWhole(mark.start, mark.End()))
+      marks.push_back({*start, mark.entry});
   }
   caret_ = rewrite.Map(caret_);
   text_ = std::move(rewrite.Out());
@@ -500,7 +502,8 @@ std::u32string TextAdjuster::Convert() {
   }
   std::vector<ShortFormMark> marks;
   for (const ShortFormMark& mark : marks_) {
-    if (auto start = rewrite.MapWhole(mark.start, mark.End())) marks.push_back({*start, mark.entry});
+    if (auto start = rewrite.MapWhole(mark.start, mark.End()))
+      marks.push_back({*start, mark.entry});
   }
   caret_ = rewrite.Map(caret_);
   text_ = std::move(rewrite.Out());
@@ -611,7 +614,8 @@ void TextAdjuster::Reflow() {
   }
   std::vector<ShortFormMark> marks;
   for (const ShortFormMark& mark : marks_) {
-    if (auto start = rewrite.MapWhole(mark.start, mark.End())) marks.push_back({*start, mark.entry});
+    if (auto start = rewrite.MapWhole(mark.start, mark.End()))
+      marks.push_back({*start, mark.entry});
   }
   caret_ = rewrite.Map(caret_);
   text_ = std::move(rewrite.Out());

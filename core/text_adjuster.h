@@ -45,7 +45,7 @@ CountColour CountColourFor(int count, int limit);
 enum class TypedKey {
   kAccept,
   kRefuse,
-  kNewLine,         // a space on a full line starts the next one
+  kNewLine,        // a space on a full line starts the next one
   kRefuseAndWrap,  // the caret's line is over the limit: wrap instead
 };
 // before_caret is the character left of the caret (0 at the start);

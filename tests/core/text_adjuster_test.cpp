@@ -77,8 +77,7 @@ TEST(TextAdjusterWrap, BreaksLinesAtTheLimit) {
       {" " + std::string(12, 'z'), 10, "\nzzzzzzzzzz\nzz"},
       // Bracket texts show as short forms and count as such.
       {"Hi [player]!", 34, "Hi $player!"},
-      {"[Lv][PK][MN][otherlegend][limegreen_em]", 40,
-       "$Lv$PK[MN][otherlegend][limegreen_em]"},
+      {"[Lv][PK][MN][otherlegend][limegreen_em]", 40, "$Lv$PK[MN][otherlegend][limegreen_em]"},
       {"[[player]] [player", 34, "[$player] [player"},
       // A hard cut never splits a short form; one longer than the limit stays whole.
       {"abcdefg[player]xyz", 10, "abcdefg\n$playerxyz"},
@@ -146,7 +145,8 @@ TEST(TextAdjusterConvert, BuildsTheStringLine) {
       {"a\n\n\n\nb", "= a\\p\\pb"},
       {"  padded  \n  lines ", "= padded\\nlines"},
       {"Hi [player]! Got [Lv] 5?", "= Hi [player]! Got [Lv] 5?"},
-      {"[MN] and [otherlegend] and [limegreen_em]", "= [MN] and [otherlegend] and\\n[limegreen_em]"},
+      {"[MN] and [otherlegend] and [limegreen_em]",
+       "= [MN] and [otherlegend] and\\n[limegreen_em]"},
       {"Ké [Ké] $K", "= Ké [Ké] [K]"},
   };
   for (const Case& c : cases) EXPECT_EQ(Converted(c.typed), c.line) << c.typed;
@@ -207,7 +207,8 @@ TEST(TextAdjusterConvert, CutsAndTrimsLinesAndDisablesNothingItNeeds) {
   const std::u32string line = adjuster.Convert();
   EXPECT_GT(line.size(), 1024u);
   std::size_t found = 0;
-  for (std::size_t at = line.find(U"[m]"); at != std::u32string::npos; at = line.find(U"[m]", at + 1))
+  for (std::size_t at = line.find(U"[m]"); at != std::u32string::npos;
+       at = line.find(U"[m]", at + 1))
     ++found;
   EXPECT_EQ(found, 300u);
 }
@@ -221,7 +222,7 @@ TEST(TextAdjusterLimit, TheLimitBoxFollowsItsRules) {
     bool reflow;
   };
   const Case cases[] = {
-      {34, "", "", 34, false},     {34, "5", "5", 34, false},  {34, "55", "40", 40, true},
+      {34, "", "", 34, false},     {34, "5", "5", 34, false},   {34, "55", "40", 40, true},
       {34, "20", "20", 20, true},  {34, "34", "34", 34, false}, {34, "ab", "34", 34, false},
       {20, "4x", "20", 20, false}, {34, "09", "09", 34, false},
   };
@@ -248,8 +249,7 @@ TEST(TextAdjusterLimit, ReflowJoinsParagraphsAndWrapsAgain) {
   adjuster.EditLimitBox(U"20");
   adjuster.Reflow();
   EXPECT_EQ(ToUtf8(adjuster.Text()), "The first box has\ntwo lines The\nsecond $player");
-  EXPECT_EQ(ToUtf8(adjuster.StringLine()),
-            "= The first box has\\ntwo lines The\\lsecond [player]");
+  EXPECT_EQ(ToUtf8(adjuster.StringLine()), "= The first box has\\ntwo lines The\\lsecond [player]");
   // Without any space the broken word joins up again.
   TextAdjuster word;
   word.SetLimit(10);
