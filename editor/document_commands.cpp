@@ -613,6 +613,9 @@ bool DocumentCommands::HandleKeyRelease(QKeyEvent* key) {
 void DocumentCommands::RunCtrlShiftCommand(int key) {
   const bool has_text = !doc_->IsEmpty();
   switch (key) {
+    case Qt::Key_A:
+      if (host_->text_adjuster_loader_) host_->text_adjuster_loader_(doc_);
+      break;
     case Qt::Key_B:
       host_->Browse(doc_);
       break;
@@ -652,7 +655,7 @@ void DocumentCommands::RunCtrlShiftCommand(int key) {
       if (QAction* a = host_->MainAction(menu::kZoomIn); a && a->isEnabled()) a->trigger();
       break;
     default:
-      // The Text Adjuster (A) and the Hex Viewer (H) join with their windows.
+      // The Hex Viewer (H) joins with its window.
       break;
   }
 }

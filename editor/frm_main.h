@@ -20,6 +20,7 @@ class FileCommands;
 class FrmIvrelIDE;
 class StatusPanels;
 class TabStrip;
+class TextAdjusterCommands;
 class WindowOptions;
 
 // The largest number of tabs for a window this many pixels wide: one tab per
@@ -65,6 +66,7 @@ class FrmMain : public QMainWindow {
   FileCommands* Commands() const { return file_commands_; }
   // The documents' toolbar commands: compile, decompile and the rest.
   DocumentCommandHost* DocCommands() const { return doc_commands_; }
+  TextAdjusterCommands* TextAdjusterTool() const { return text_adjuster_; }
   // "Notes.txt", beside Settings.ini.
   QString NotesPath() const;
   // The format settings on a document's text box.
@@ -108,6 +110,7 @@ class FrmMain : public QMainWindow {
   WindowOptions* window_options_ = nullptr;
   FileCommands* file_commands_ = nullptr;
   DocumentCommandHost* doc_commands_ = nullptr;
+  TextAdjusterCommands* text_adjuster_ = nullptr;
   TabStrip* tab_strip_ = nullptr;
   QStackedWidget* documents_ = nullptr;
   StatusPanels* status_ = nullptr;
