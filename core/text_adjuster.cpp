@@ -220,6 +220,21 @@ class Rewrite {
   std::vector<Segment> segments_;
 };
 
+// The text a rewrite made, with the caret and the short forms that came
+// through whole carried over; `added` are short forms already in their place.
+void Adopt(Rewrite& rewrite, std::u32string& text, std::size_t& caret,
+           std::vector<ShortFormMark>& marks, std::vector<ShortFormMark> added = {}) {
+  for (const ShortFormMark& mark : marks) {
+    if (auto start = rewrite.MapWhole(mark.start, mark.End()))
+      added.push_back({*start, mark.entry});
+  }
+  std::sort(added.begin(), added.end(),
+            [](const ShortFormMark& a, const ShortFormMark& b) { return a.start < b.start; });
+  caret = rewrite.Map(caret);
+  text = std::move(rewrite.Out());
+  marks = std::move(added);
+}
+
 std::u32string Digits(int value) {
   std::u32string text;
   for (char c : std::to_string(value)) text.push_back(static_cast<char32_t>(c));
@@ -401,16 +416,7 @@ void TextAdjuster::ReplaceBracketTexts() {
   }
   if (added.empty()) return;
   rewrite.Copy(copied, text_.size());
-  std::vector<ShortFormMark> marks = std::move(added);
-  for (const ShortFormMark& mark : marks_) {
-    if (auto start = rewrite.MapWhole(mark.start, mark.End()))
-      marks.push_back({*start, mark.entry});
-  }
-  std::sort(marks.begin(), marks.end(),
-            [](const ShortFormMark& a, const ShortFormMark& b) { return a.start < b.start; });
-  caret_ = rewrite.Map(caret_);
-  text_ = std::move(rewrite.Out());
-  marks_ = std::move(marks);
+  Adopt(rewrite, text_, caret_, marks_, std::move(added));
 }
 
 void TextAdjuster::BreakLines() {
@@ -461,15 +467,7 @@ void TextAdjuster::BreakLines() {
     if (last) break;
     begin = end + 1;
   }
-  std::vector<ShortFormMark> marks;
-  marks.reserve(marks_.size());
-  for (const ShortFormMark& mark : marks_) {
-    if (auto start = rewrite.MapWhole(mark.start, mark.End()))
-      marks.push_back({*start, mark.entry});
-  }
-  caret_ = rewrite.Map(caret_);
-  text_ = std::move(rewrite.Out());
-  marks_ = std::move(marks);
+  Adopt(rewrite, text_, caret_, marks_);
 }
 
 void TextAdjuster::CutToMaxLength() {
@@ -500,14 +498,7 @@ std::u32string TextAdjuster::Convert() {
     rewrite.Put(U"\n");
     begin = end + 1;
   }
-  std::vector<ShortFormMark> marks;
-  for (const ShortFormMark& mark : marks_) {
-    if (auto start = rewrite.MapWhole(mark.start, mark.End()))
-      marks.push_back({*start, mark.entry});
-  }
-  caret_ = rewrite.Map(caret_);
-  text_ = std::move(rewrite.Out());
-  marks_ = std::move(marks);
+  Adopt(rewrite, text_, caret_, marks_);
   WrapPass();
   return StringLine();
 }
@@ -612,14 +603,7 @@ void TextAdjuster::Reflow() {
     begin = text_.find_first_not_of(U'\n', end);
     if (begin == std::u32string::npos) break;
   }
-  std::vector<ShortFormMark> marks;
-  for (const ShortFormMark& mark : marks_) {
-    if (auto start = rewrite.MapWhole(mark.start, mark.End()))
-      marks.push_back({*start, mark.entry});
-  }
-  caret_ = rewrite.Map(caret_);
-  text_ = std::move(rewrite.Out());
-  marks_ = std::move(marks);
+  Adopt(rewrite, text_, caret_, marks_);
   WrapPass();
 }
 
