@@ -8,6 +8,7 @@
 #include "tools/compiler_output/frm_compiler_output.h"
 #include "tools/decompile_options/frm_decompile_options.h"
 #include "tools/script_templates/frm_template.h"
+#include "tools/text_adjuster/frm_text_adjuster.h"
 
 namespace korvex::testing {
 
@@ -35,6 +36,10 @@ int ShowWindow(const QString& name) {
     window = new FrmTemplate(settings, QCoreApplication::applicationDirPath(), nullptr);
   } else if (name == QLatin1String("auto_save")) {
     window = new FrmAutoSave(settings, nullptr);
+  } else if (name == QLatin1String("text_adjuster")) {
+    auto* frm = new FrmTextAdjuster(settings, nullptr);
+    frm->LoadText(QStringLiteral("Hello [player]! The [team]leader waits for you at the gate.\n\nBye!"));
+    window = frm;
   } else {
     return 2;
   }
