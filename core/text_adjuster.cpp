@@ -166,6 +166,15 @@ const Index& ShownIndex() {
   return index;
 }
 
+std::size_t LongestBracketText() {
+  static const std::size_t longest = [] {
+    std::size_t n = 0;
+    for (const ShortForm& f : kShortForms) n = std::max(n, f.bracket.size());
+    return n;
+  }();
+  return longest;
+}
+
 std::size_t LongestShortForm() {
   static const std::size_t longest = [] {
     std::size_t n = 0;
@@ -402,10 +411,14 @@ void TextAdjuster::ReplaceBracketTexts() {
   std::vector<ShortFormMark> added;
   Rewrite rewrite(text_);
   std::size_t copied = 0;
+  // Many "[" before one far "]" share that "]", found once; a stretch longer
+  // than any bracket text is no candidate (a pasted text stays linear).
+  std::size_t close = 0;
   for (std::size_t open = text_.find(U'['); open != std::u32string::npos;
        open = text_.find(U'[', open + 1)) {
-    const std::size_t close = text_.find(U']', open + 1);
+    if (close <= open) close = text_.find(U']', open + 1);
     if (close == std::u32string::npos) break;
+    if (close - open + 1 > LongestBracketText()) continue;
     const auto it = index.find(std::u32string_view(text_).substr(open, close - open + 1));
     if (it == index.end()) continue;
     rewrite.Copy(copied, open);

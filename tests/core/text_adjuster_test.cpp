@@ -100,6 +100,9 @@ TEST(TextAdjusterWrap, EveryLineFitsHoweverLongThePaste) {
     for (const std::string& line : Lines(adjuster.Text()))
       EXPECT_LE(FromUtf8(line).size(), static_cast<std::size_t>(limit));
   }
+  // Brackets that never close, or close far away, stay plain text.
+  EXPECT_EQ(Wrapped(std::string(30, '[') + "]", 40), std::string(30, '[') + "]");
+  EXPECT_EQ(Wrapped("[[player] [[K]]", 40), "[$player [$K]");
   TextAdjuster uncut(std::u32string::npos);
   uncut.SetLimit(10);
   uncut.TakeText(std::u32string(999, U'q'), 0);
