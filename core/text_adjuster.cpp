@@ -166,21 +166,19 @@ const Index& ShownIndex() {
   return index;
 }
 
+std::size_t Longest(std::u32string_view ShortForm::*side) {
+  std::size_t n = 0;
+  for (const ShortForm& form : kShortForms) n = std::max(n, (form.*side).size());
+  return n;
+}
+
 std::size_t LongestBracketText() {
-  static const std::size_t longest = [] {
-    std::size_t n = 0;
-    for (const ShortForm& f : kShortForms) n = std::max(n, f.bracket.size());
-    return n;
-  }();
+  static const std::size_t longest = Longest(&ShortForm::bracket);
   return longest;
 }
 
 std::size_t LongestShortForm() {
-  static const std::size_t longest = [] {
-    std::size_t n = 0;
-    for (const ShortForm& f : kShortForms) n = std::max(n, f.shown.size());
-    return n;
-  }();
+  static const std::size_t longest = Longest(&ShortForm::shown);
   return longest;
 }
 
