@@ -227,6 +227,18 @@ class Rewrite {
   std::vector<Segment> segments_;
 };
 
+// Calls f(begin, end, last) for each line of a text, the last one included.
+template <typename F>
+void ForEachLine(std::u32string_view text, F&& f) {
+  for (std::size_t begin = 0;;) {
+    std::size_t end = text.find(U'\n', begin);
+    const bool last = end == std::u32string_view::npos;
+    f(begin, last ? text.size() : end, last);
+    if (last) return;
+    begin = end + 1;
+  }
+}
+
 // The text a rewrite made, with the caret and the short forms that came
 // through whole carried over; `added` are short forms already in their place.
 void Adopt(Rewrite& rewrite, std::u32string& text, std::size_t& caret,
@@ -447,10 +459,7 @@ void TextAdjuster::BreakLines() {
   // after one that is itself longer than the limit.
   Rewrite rewrite(text_);
   std::size_t next_mark = 0;
-  for (std::size_t begin = 0; begin <= text_.size();) {
-    std::size_t end = text_.find(U'\n', begin);
-    const bool last = end == std::u32string::npos;
-    if (last) end = text_.size();
+  ForEachLine(text_, [&](std::size_t begin, std::size_t end, bool last) {
     std::size_t pos = begin;
     while (end - pos > limit) {
       const std::u32string_view window = std::u32string_view(text_).substr(pos, limit);
@@ -475,9 +484,7 @@ void TextAdjuster::BreakLines() {
       pos = cut;
     }
     rewrite.Copy(pos, last ? end : end + 1);
-    if (last) break;
-    begin = end + 1;
-  }
+  });
   Adopt(rewrite, text_, caret_, marks_);
 }
 
@@ -493,10 +500,7 @@ std::u32string TextAdjuster::Convert() {
   const auto limit = static_cast<std::size_t>(limit_);
   Rewrite rewrite(text_);
   std::size_t next_mark = 0;
-  for (std::size_t begin = 0; begin <= text_.size();) {
-    std::size_t end = text_.find(U'\n', begin);
-    const bool last = end == std::u32string::npos;
-    if (last) end = text_.size();
+  ForEachLine(text_, [&](std::size_t begin, std::size_t end, bool last) {
     std::size_t keep_end = std::min(end, begin + limit);
     while (next_mark < marks_.size() && marks_[next_mark].End() <= keep_end) ++next_mark;
     if (next_mark < marks_.size() && marks_[next_mark].start < keep_end)
@@ -505,10 +509,8 @@ std::u32string TextAdjuster::Convert() {
     while (keep_begin < keep_end && text_[keep_begin] == U' ') ++keep_begin;
     while (keep_end > keep_begin && text_[keep_end - 1] == U' ') --keep_end;
     rewrite.Copy(keep_begin, keep_end);
-    if (last) break;
-    rewrite.Put(U"\n");
-    begin = end + 1;
-  }
+    if (!last) rewrite.Put(U"\n");
+  });
   Adopt(rewrite, text_, caret_, marks_);
   WrapPass();
   return StringLine();
