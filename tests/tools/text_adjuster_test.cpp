@@ -263,6 +263,15 @@ class TextAdjusterTest : public QObject {
     doc->Undo();
     QCOMPARE(doc->Text().split(QChar(0x2029)).value(1), QString("= Hello\\pWorld"));
 
+    // An open Text Adjuster with text keeps it; its caret goes to the end.
+    const QString kept = frm->txtToAdjust()->toPlainText();
+    frm->txtToAdjust()->moveCursor(QTextCursor::Start);
+    code->setTextCursor(QTextCursor(code->document()->findBlockByNumber(1)));
+    QTest::keyClick(code, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(main.TextAdjusterTool()->Window(), frm);
+    QCOMPARE(frm->txtToAdjust()->toPlainText(), kept);
+    QCOMPARE(frm->txtToAdjust()->textCursor().position(), kept.size());
+
     // Not a string line: nothing happens.
     frm->close();
     code->setTextCursor(QTextCursor(code->document()->findBlockByNumber(0)));
