@@ -16,6 +16,7 @@ namespace korvex::cli {
 struct Io {
   std::ostream& out;
   std::ostream& err;
+  std::istream* in = nullptr;  // standard input, for subcommands that read it
 };
 
 // Exit codes: 0 success, 1 failure of the work itself, 2 usage error.

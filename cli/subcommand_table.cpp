@@ -31,7 +31,7 @@ std::span<const Subcommand> SubcommandTable() {
        .help = kRomHelp,
        .run = RunRom},
       {.name = "text",
-       .synopsis = "encode game text into bytes, or decode bytes into game text",
+       .synopsis = "encode game text into bytes, decode bytes into game text, or wrap dialogue",
        .help = kTextHelp,
        .run = RunText},
   };

@@ -634,6 +634,9 @@ bool DocumentCommands::HandleKeyRelease(QKeyEvent* key) {
 void DocumentCommands::RunCtrlShiftCommand(int key) {
   const bool has_text = !doc_->IsEmpty();
   switch (key) {
+    case Qt::Key_A:
+      if (host_->text_adjuster_loader_) host_->text_adjuster_loader_(doc_);
+      break;
     case Qt::Key_B:
       host_->Browse(doc_);
       break;
@@ -678,7 +681,6 @@ void DocumentCommands::RunCtrlShiftCommand(int key) {
       if (QAction* a = host_->MainAction(menu::kZoomIn); a && a->isEnabled()) a->trigger();
       break;
     default:
-      // The Text Adjuster (A) joins with its window.
       break;
   }
 }

@@ -100,10 +100,15 @@ class DocumentCommandHost : public QObject {
   void SetActionLookup(std::function<QAction*(const char*)> lookup) {
     action_lookup_ = std::move(lookup);
   }
+  // Ctrl+Shift+A hands the document to the Text Adjuster through this.
+  void SetTextAdjusterLoader(std::function<void(FrmIvrelIDE*)> loader) {
+    text_adjuster_loader_ = std::move(loader);
+  }
 
  private:
   QAction* MainAction(const char* name) const;
   std::function<QAction*(const char*)> action_lookup_;
+  std::function<void(FrmIvrelIDE*)> text_adjuster_loader_;
   QString ProgramFolderPath() const;
 
   QMainWindow* main_;

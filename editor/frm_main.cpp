@@ -35,6 +35,7 @@
 #include "editor/sidebar.h"
 #include "editor/status_panels.h"
 #include "editor/tab_strip.h"
+#include "editor/text_adjuster_commands.h"
 #include "editor/window_options.h"
 #include "tools/command_help/frm_help.h"
 #include "ui_common/editor_font.h"
@@ -126,6 +127,7 @@ FrmMain::FrmMain(const QString& settings_path, QWidget* parent)
   connect(doc_commands_, &DocumentCommandHost::CompileFailed, status_, &StatusPanels::ShowWelcome);
 
   connect(tab_strip_->Tabs(), &QTabBar::currentChanged, this, &FrmMain::OnTabSelected);
+  text_adjuster_ = new TextAdjusterCommands(this);
   connect(tab_strip_, &TabStrip::CloseRequested, this, &FrmMain::CloseActiveTab);
   connect(txt_command_line_, &QLineEdit::textChanged, this, &FrmMain::OnCommandLineChanged);
 

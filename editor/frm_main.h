@@ -22,6 +22,7 @@ class RomToolWindows;
 class SearchWindows;
 class StatusPanels;
 class TabStrip;
+class TextAdjusterCommands;
 class WindowOptions;
 
 // The largest number of tabs for a window this many pixels wide: one tab per
@@ -71,6 +72,7 @@ class FrmMain : public QMainWindow {
   RomToolWindows* RomTools() const { return rom_tools_; }
   // Find and Replace, Goto.
   SearchWindows* Searches() const { return search_windows_; }
+  TextAdjusterCommands* TextAdjusterTool() const { return text_adjuster_; }
   // "Notes.txt", beside Settings.ini.
   QString NotesPath() const;
   // The format settings on a document's text box.
@@ -117,6 +119,7 @@ class FrmMain : public QMainWindow {
   DocumentCommandHost* doc_commands_ = nullptr;
   RomToolWindows* rom_tools_ = nullptr;
   SearchWindows* search_windows_ = nullptr;
+  TextAdjusterCommands* text_adjuster_ = nullptr;
   TabStrip* tab_strip_ = nullptr;
   QStackedWidget* documents_ = nullptr;
   StatusPanels* status_ = nullptr;

@@ -95,7 +95,7 @@ constexpr MenuRow kRows[] = {
     {menu::kScriptTemplates, menu::kTools, 45, "Script Templates", "", R::kNone},
     // These tool windows are not there yet: present and disabled.
     {menu::kBatchCompiler, menu::kTools, 44, "Batch Compiler", "Ctrl+B", R::kDisabled},
-    {menu::kTextAdjuster, menu::kTools, 46, "Text Adjuster", "Ctrl+T", R::kDisabled},
+    {menu::kTextAdjuster, menu::kTools, 46, "Text Adjuster", "Ctrl+T", R::kNone},
     {menu::kToolsSeparator1, menu::kTools, 0, "", "", R::kNone},
     {menu::kHexViewer, menu::kTools, 14000, "Hex Viewer", "Ctrl+H", R::kDisabled},
     {menu::kRomResizer, menu::kTools, 65, "ROM Resizer", "Ctrl+R", R::kDisabled},

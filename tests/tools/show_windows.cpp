@@ -9,11 +9,12 @@
 #include "tools/command_help/frm_help.h"
 #include "tools/compiler_output/frm_compiler_output.h"
 #include "tools/decompile_options/frm_decompile_options.h"
-#include "tools/hex_viewer/frm_hex_viewer.h"
-#include "tools/rom_resizer/frm_rom_resizer.h"
 #include "tools/find_replace/frm_find.h"
 #include "tools/goto_line/frm_goto.h"
+#include "tools/hex_viewer/frm_hex_viewer.h"
+#include "tools/rom_resizer/frm_rom_resizer.h"
 #include "tools/script_templates/frm_template.h"
+#include "tools/text_adjuster/frm_text_adjuster.h"
 
 namespace korvex::testing {
 
@@ -67,6 +68,11 @@ int ShowWindow(const QString& name) {
     window = new FrmFind(nullptr);
   } else if (name == QLatin1String("goto_line")) {
     window = new FrmGoto(nullptr);
+  } else if (name == QLatin1String("text_adjuster")) {
+    auto* frm = new FrmTextAdjuster(settings, nullptr);
+    frm->LoadText(
+        QStringLiteral("Hello [player]! The [team]leader waits for you at the gate.\n\nBye!"));
+    window = frm;
   } else {
     return 2;
   }

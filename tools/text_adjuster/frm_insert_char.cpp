@@ -1,0 +1,54 @@
+#include "tools/text_adjuster/frm_insert_char.h"
+
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "tools/common/dialog_buttons.h"
+#include "ui_common/editor_font.h"
+#include "ui_common/string_table.h"
+#include "ui_common/ui_texts.h"
+
+namespace korvex {
+
+const QString& FrmInsertChar::Characters() {
+  static const QString letters = QStringLiteral("ÀÁÂÄÇÈÉÊËÌÍÎÏÒÓÔÖŒÙÚÛÜÑßàáâäçèéêëìîïòóôöœùúûüñ");
+  return letters;
+}
+
+FrmInsertChar::FrmInsertChar(QWidget* owner) : QDialog(owner, Qt::Tool) {
+  setObjectName(QStringLiteral("frmInsertChar"));
+  setWindowTitle(Txt(txt::kSpecialCharacters, QStringLiteral("Special Characters")));
+  setModal(false);
+
+  lst_chars_ = new QListWidget(this);
+  lst_chars_->setObjectName(QStringLiteral("lstChars"));
+  lst_chars_->setAccessibleName(windowTitle());
+  lst_chars_->setFont(EditorFont(QString::fromLatin1(kDefaultFontName), kDefaultFontPoints));
+  for (QChar letter : Characters()) lst_chars_->addItem(QString(letter) + QLatin1Char(' '));
+  lst_chars_->setCurrentRow(0);
+
+  QDialogButtonBox* buttons = MakeDialogButtons(
+      this,
+      {Txt(txt::kSpecialCharactersInsert, QStringLiteral("Insert")), QStringLiteral("cmdInsert")},
+      {Txt(txt::kSpecialCharactersCancel, QStringLiteral("Cancel")), QStringLiteral("cmdCancel")});
+  for (QAbstractButton* button : buttons->buttons()) button->setAccessibleName(button->text());
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(lst_chars_, 1);
+  layout->addWidget(buttons);
+  resize(220, 260);
+
+  connect(buttons, &QDialogButtonBox::accepted, this, &FrmInsertChar::InsertSelected);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(lst_chars_, &QListWidget::itemDoubleClicked, this, &FrmInsertChar::InsertSelected);
+}
+
+void FrmInsertChar::InsertSelected() {
+  const QListWidgetItem* item = lst_chars_->currentItem();
+  if (!item) return;
+  emit CharacterChosen(item->text().at(0));
+  accept();
+}
+
+}  // namespace korvex
