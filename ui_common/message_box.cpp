@@ -1,6 +1,8 @@
 #include "ui_common/message_box.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace korvex {
 
@@ -39,7 +41,16 @@ MsgAnswer ShowMessage(QWidget* parent, const QString& text, MsgIcon icon, MsgBut
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
   }
-  switch (box.exec()) {
+  // The window that was active before the message gets the keyboard back, so a
+  // tool window's next Enter goes to the tool window, not to the main window
+  // that some window managers activate when the message closes.
+  const QPointer<QWidget> was_active = QApplication::activeWindow();
+  const int answer = box.exec();
+  if (was_active && was_active->isVisible()) {
+    was_active->raise();
+    was_active->activateWindow();
+  }
+  switch (answer) {
     case QMessageBox::Yes:
       return MsgAnswer::kYes;
     case QMessageBox::No:
