@@ -20,7 +20,13 @@ SearchWindows::SearchWindows(FrmMain* main) : QObject(main), main_(main) {
 void SearchWindows::OpenFind() {
   FrmIvrelIDE* doc = main_->ActiveDocument();
   if (!doc || doc->IsEmpty()) return;
-  if (!frm_find_) frm_find_ = new FrmFind(main_);
+  if (!frm_find_) {
+    frm_find_ = new FrmFind(main_);
+    connect(frm_find_, &FrmFind::Searched, this, [this] {
+      if (FrmIvrelIDE* active = main_->ActiveDocument())
+        main_->Status()->SetCaretStatus(active->GetCount());
+    });
+  }
   frm_find_->SetDocument(doc->Model(), doc->txtCode());
   frm_find_->Open();
 }

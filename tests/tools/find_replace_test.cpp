@@ -14,6 +14,7 @@
 #include "editor/frm_main.h"
 #include "editor/menu_names.h"
 #include "editor/search_windows.h"
+#include "editor/status_panels.h"
 #include "editor/support/window_fixture.h"
 #include "test_registry.h"
 #include "tools/find_replace/frm_find.h"
@@ -340,6 +341,9 @@ class FindReplaceTest : public QObject {
     QTest::keyClick(frm->txtFind(), Qt::Key_Return);
     QVERIFY(second->txtCode()->textCursor().hasSelection());
     QVERIFY(!f.window->Document(0)->txtCode()->textCursor().hasSelection());
+    // The status bar shows where the search left the caret.
+    QVERIFY2(f.window->Status()->PanelText(2).endsWith(QStringLiteral("Sel 1")),
+             qPrintable(f.window->Status()->PanelText(2)));
     f.Cleanup();
   }
 };

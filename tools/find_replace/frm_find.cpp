@@ -157,6 +157,7 @@ void FrmFind::Run(void (FindReplaceModel::*command)()) {
   setCursor(Qt::BusyCursor);
   (model_.*command)();
   unsetCursor();
+  emit Searched();
 }
 
 void FrmFind::Reset() {

@@ -33,6 +33,11 @@ class FrmFind : public QDialog {
  public slots:
   void reject() override;  // Cancel and Esc: a running Replace All stops
 
+ signals:
+  // Find Next, Replace or Replace All ran: the document's caret or text may
+  // have moved.
+  void Searched();
+
  protected:
   bool event(QEvent* event) override;
 
