@@ -61,6 +61,7 @@ class AssociateTest : public QObject {
     places.data_home = Path(QStringLiteral("data"));
     places.config_home = Path(QStringLiteral("config"));
     places.system_data_dirs = {Path(QStringLiteral("system"))};
+    places.system_config_dirs = {Path(QStringLiteral("system config"))};
     places.program = Path(QStringLiteral("my programs/korvex"));
     QFile::remove(Path(QStringLiteral("system/mime/globs2")));
     if (system_knows_roms) {
@@ -91,6 +92,9 @@ class AssociateTest : public QObject {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), Path(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), Path(QStringLiteral("system config")));
+    env.insert(QStringLiteral("XDG_DATA_DIRS"),
+               Path(QStringLiteral("system")) + QStringLiteral(":/usr/local/share:/usr/share"));
     env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
     process.setProcessEnvironment(env);
     process.start(QStringLiteral("xdg-mime"), arguments);
@@ -277,6 +281,41 @@ class AssociateTest : public QObject {
     AssociationPlaces elsewhere = model.Places();
     elsewhere.program = Path(QStringLiteral("other/korvex"));
     QCOMPARE(AssociationModel(elsewhere, Names()).Read(), AssociationState{});
+  }
+
+  void aRomDefaultTheDesktopChoseItselfStaysTheDefault() {
+    // No mimeapps.list names a ROM default: the desktop takes the emulator
+    // from its cache, and an offer of ours in the user's list would come first.
+    const AssociationPlaces places = Places();
+    WriteBytes(Path(QStringLiteral("system/applications/emulator.desktop")),
+               "[Desktop Entry]\nType=Application\nName=Emulator\nExec=true %f\n"
+               "MimeType=application/x-gba-rom;\n");
+    WriteBytes(Path(QStringLiteral("system/applications/mimeinfo.cache")),
+               "[MIME Cache]\napplication/x-gba-rom=emulator.desktop;\n");
+    AssociationModel model(places, Names());
+    QCOMPARE(model.ImplicitRomDefault(), QStringLiteral("emulator.desktop"));
+    QCOMPARE(Applied(model, false, true), (AssociationState{false, true}));
+    const QString apps = QString::fromUtf8(ReadBytes(model.MimeAppsPath()));
+    QCOMPARE(MimeAppsIds(apps, kDefaultApplications, QStringLiteral("application/x-gba-rom")),
+             QStringList{QStringLiteral("emulator.desktop")});
+    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty()) {
+      QCOMPARE(XdgMime({QStringLiteral("query"), QStringLiteral("default"),
+                        QStringLiteral("application/x-gba-rom")}),
+               QStringLiteral("emulator.desktop"));
+    }
+    // Switching the scripts on keeps what was written down; removal takes it away.
+    QCOMPARE(Applied(model, true, true), (AssociationState{true, true}));
+    QCOMPARE(Applied(model, true, false), (AssociationState{true, false}));
+    const QString after = QString::fromUtf8(ReadBytes(model.MimeAppsPath()));
+    QCOMPARE(MimeAppsIds(after, kDefaultApplications, QStringLiteral("application/x-gba-rom")),
+             QStringList{});
+    QCOMPARE(MimeAppsIds(after, kAddedAssociations, QStringLiteral("application/x-gba-rom")),
+             QStringList{});
+
+    // A default the user names in any list is left to do its work alone.
+    WriteBytes(Path(QStringLiteral("system config/mimeapps.list")),
+               "[Default Applications]\napplication/x-gba-rom=other.desktop;\n");
+    QCOMPARE(model.ImplicitRomDefault(), QString());
   }
 
   void theDesktopFindsOurTypeAndProgram() {

@@ -94,6 +94,9 @@ AssociationPlaces AssociationPlaces::FromEnvironment() {
   QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
   if (dirs.trimmed().isEmpty()) dirs = QStringLiteral("/usr/local/share/:/usr/share/");
   places.system_data_dirs = dirs.split(u':', Qt::SkipEmptyParts);
+  QString config_dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
+  if (config_dirs.trimmed().isEmpty()) config_dirs = QStringLiteral("/etc/xdg");
+  places.system_config_dirs = config_dirs.split(u':', Qt::SkipEmptyParts);
   places.program = QCoreApplication::applicationFilePath();
   return places;
 }
@@ -131,6 +134,43 @@ QString AssociationModel::RomType() const {
   return system.isEmpty() ? QString::fromLatin1(kOwnRomType) : system;
 }
 
+QStringList AssociationModel::MimeAppsLists() const {
+  QStringList lists{MimeAppsPath()};
+  for (const QString& dir : places_.system_config_dirs)
+    lists << dir + QStringLiteral("/mimeapps.list");
+  lists << places_.data_home + QStringLiteral("/applications/mimeapps.list");
+  for (const QString& dir : places_.system_data_dirs) {
+    lists << dir + QStringLiteral("/applications/mimeapps.list");
+  }
+  return lists;
+}
+
+QString AssociationModel::ImplicitRomDefault() const {
+  const QString type = RomType();
+  const QString id = QString::fromLatin1(kDesktopId);
+  const QStringList lists = MimeAppsLists();
+  for (const QString& list : lists) {
+    // A default named anywhere wins over every offered program.
+    if (!MimeAppsIds(ReadText(list), kDefaultApplications, type).isEmpty()) return {};
+  }
+  for (const QString& list : lists) {
+    QStringList ids = MimeAppsIds(ReadText(list), kAddedAssociations, type);
+    ids.removeAll(id);
+    // Ours goes after the user's own offers, which keep their precedence.
+    if (!ids.isEmpty()) return list == MimeAppsPath() ? QString() : ids.first();
+  }
+  QStringList caches{places_.data_home + QStringLiteral("/applications/mimeinfo.cache")};
+  for (const QString& dir : places_.system_data_dirs) {
+    caches << dir + QStringLiteral("/applications/mimeinfo.cache");
+  }
+  for (const QString& cache : caches) {
+    QStringList ids = MimeAppsIds(ReadText(cache), kMimeCache, type);
+    ids.removeAll(id);
+    if (!ids.isEmpty()) return ids.first();
+  }
+  return {};
+}
+
 AssociationState AssociationModel::Read() const {
   const QString entry = ReadText(DesktopEntryPath());
   const bool ours = SameFile(DesktopExecProgram(DesktopEntryValue(entry, QStringLiteral("Exec"))),
@@ -155,10 +195,15 @@ void AssociationModel::Apply() {
   const bool scripts_changed = state.scripts != opened_.scripts;
   const bool roms_changed = state.roms != opened_.roms;
   if (!scripts_changed && !roms_changed) return;
+  const QString written_down =
+      DesktopEntryValue(ReadText(DesktopEntryPath()), QLatin1String(kKeptDefaultKey));
+  // The ROM default to keep: found now when ROMs are newly offered Korvex, the
+  // one written down before while they stay so, and on removal the one to take away.
+  const QString kept_default = roms_changed && state.roms ? ImplicitRomDefault() : written_down;
   WritePackage(state);
   WriteIcons(state);
-  WriteDesktopEntry(state);
-  EditMimeApps(scripts_changed, roms_changed);
+  WriteDesktopEntry(state, state.roms ? kept_default : QString());
+  EditMimeApps(scripts_changed, roms_changed, kept_default);
   RefreshCaches();
   opened_ = state;
 }
@@ -204,7 +249,8 @@ void AssociationModel::WriteIcons(const AssociationState& state) const {
   place(state.scripts || state.roms, QStringLiteral("apps"), QString::fromLatin1(kAppIcon));
 }
 
-void AssociationModel::WriteDesktopEntry(const AssociationState& state) const {
+void AssociationModel::WriteDesktopEntry(const AssociationState& state,
+                                         const QString& kept_default) const {
   if (!state.scripts && !state.roms) {
     QFile::remove(DesktopEntryPath());
     return;
@@ -212,7 +258,8 @@ void AssociationModel::WriteDesktopEntry(const AssociationState& state) const {
   DesktopEntry entry{.name = QString::fromLatin1("Korvex"),
                      .exec = DesktopExecValue(places_.program),
                      .icon = QString::fromLatin1(kAppIcon),
-                     .mime_types = {}};
+                     .mime_types = {},
+                     .kept_default = kept_default};
   if (state.scripts) {
     for (const ScriptKind& kind : kScriptKinds) entry.mime_types << QString::fromLatin1(kind.type);
   }
@@ -220,7 +267,8 @@ void AssociationModel::WriteDesktopEntry(const AssociationState& state) const {
   WriteIfChanged(DesktopEntryPath(), DesktopEntryText(entry));
 }
 
-void AssociationModel::EditMimeApps(bool scripts_changed, bool roms_changed) const {
+void AssociationModel::EditMimeApps(bool scripts_changed, bool roms_changed,
+                                    const QString& kept_default) const {
   const QString path = MimeAppsPath();
   QFile file(path);
   // A list we cannot read is left alone rather than replaced by ours.
@@ -236,9 +284,20 @@ void AssociationModel::EditMimeApps(bool scripts_changed, bool roms_changed) con
     }
   }
   if (roms_changed) {
-    // Offered besides the ROM's own program, never in its place.
-    text = EditMimeAppsList(text, kAddedAssociations, RomType(), id,
+    // Offered besides the ROM's own program, never in its place: where the
+    // desktop chose that program itself, it is written down as the default.
+    const QString type = RomType();
+    text = EditMimeAppsList(text, kAddedAssociations, type, id,
                             boxes_.roms ? ListEdit::kAddLast : ListEdit::kRemove);
+    if (!kept_default.isEmpty()) {
+      if (boxes_.roms) {
+        text =
+            EditMimeAppsList(text, kDefaultApplications, type, kept_default, ListEdit::kAddFirst);
+      } else if (MimeAppsIds(text, kDefaultApplications, type) == QStringList{kept_default}) {
+        // Taken away only while it is still just what we wrote.
+        text = EditMimeAppsList(text, kDefaultApplications, type, kept_default, ListEdit::kRemove);
+      }
+    }
   }
   if (text != before) WriteBytes(path, text.toUtf8());
 }

@@ -10,10 +10,11 @@
 namespace korvex {
 
 struct AssociationPlaces {
-  QString data_home;             // $XDG_DATA_HOME
-  QString config_home;           // $XDG_CONFIG_HOME
-  QStringList system_data_dirs;  // $XDG_DATA_DIRS
-  QString program;               // the executable the desktop entry starts
+  QString data_home;               // $XDG_DATA_HOME
+  QString config_home;             // $XDG_CONFIG_HOME
+  QStringList system_data_dirs;    // $XDG_DATA_DIRS
+  QStringList system_config_dirs;  // $XDG_CONFIG_DIRS
+  QString program;                 // the executable the desktop entry starts
 
   // From the environment, with the base directory defaults; `program` is the
   // running executable.
@@ -64,6 +65,10 @@ class AssociationModel {
   QString RomType() const;
   // The type the system's MIME database gives *.gba files; empty when none.
   QString SystemRomType() const;
+  // The program ROM files open with by the desktop's own choice, where no
+  // mimeapps.list names their default and offering Korvex first would take
+  // its place; empty otherwise.
+  QString ImplicitRomDefault() const;
 
   QString PackagePath() const;
   QString DesktopEntryPath() const;
@@ -72,9 +77,11 @@ class AssociationModel {
 
  private:
   void WritePackage(const AssociationState& state) const;
-  void WriteDesktopEntry(const AssociationState& state) const;
+  void WriteDesktopEntry(const AssociationState& state, const QString& kept_default) const;
   void WriteIcons(const AssociationState& state) const;
-  void EditMimeApps(bool scripts_changed, bool roms_changed) const;
+  void EditMimeApps(bool scripts_changed, bool roms_changed, const QString& kept_default) const;
+  // The mimeapps.list files, most important first.
+  QStringList MimeAppsLists() const;
   void RefreshCaches() const;
 
   AssociationPlaces places_;

@@ -157,6 +157,9 @@ QString DesktopEntryText(const DesktopEntry& entry) {
   if (!entry.mime_types.isEmpty()) {
     text += QStringLiteral("MimeType=%1;\n").arg(entry.mime_types.join(u';'));
   }
+  if (!entry.kept_default.isEmpty()) {
+    text += QLatin1String(kKeptDefaultKey) + u'=' + entry.kept_default + u'\n';
+  }
   return text;
 }
 

@@ -32,7 +32,11 @@ struct DesktopEntry {
   QString exec;  // as DesktopExecValue makes it
   QString icon;
   QStringList mime_types;
+  // The ROM default that Apply wrote down so that offering Korvex would not
+  // take its place; removal takes it away again.
+  QString kept_default;
 };
+inline constexpr char kKeptDefaultKey[] = "X-Korvex-Kept-Default";
 QString DesktopEntryText(const DesktopEntry& entry);
 // The raw value of `key` in the [Desktop Entry] group; empty when missing.
 QString DesktopEntryValue(const QString& text, const QString& key);
@@ -40,6 +44,7 @@ QString DesktopEntryValue(const QString& text, const QString& key);
 // mimeapps.list groups.
 inline constexpr char kDefaultApplications[] = "Default Applications";
 inline constexpr char kAddedAssociations[] = "Added Associations";
+inline constexpr char kMimeCache[] = "MIME Cache";  // mimeinfo.cache
 
 enum class ListEdit {
   kAddFirst,  // ours becomes the preferred entry
