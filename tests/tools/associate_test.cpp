@@ -215,8 +215,12 @@ class AssociateTest : public QObject {
 
   void applyRegistersAndRemovalRestoresTheUsersList() {
     const AssociationPlaces places = Places();
+    // The user keeps the list elsewhere and links it in.
     const QString list = Path(QStringLiteral("config/mimeapps.list"));
-    WriteBytes(list, kUserList);
+    const QString kept = Path(QStringLiteral("dotfiles/mimeapps.list"));
+    WriteBytes(kept, kUserList);
+    QVERIFY(QDir().mkpath(Path(QStringLiteral("config"))));
+    QVERIFY(QFile::link(kept, list));
     AssociationModel model(places, Names());
     model.Load();
     QCOMPARE(model.Opened(), AssociationState{});
@@ -252,8 +256,12 @@ class AssociateTest : public QObject {
     QCOMPARE(Applied(model, true, true), (AssociationState{true, true}));
     QVERIFY(!QFile::exists(model.PackagePath()));
 
+    QVERIFY(QFileInfo(list).isSymLink());
+    QVERIFY(ReadBytes(kept).contains(kOurs));
+
     QCOMPARE(Applied(model, false, false), AssociationState{});
     QCOMPARE(ReadBytes(list), QByteArray(kUserList));
+    QVERIFY(QFileInfo(list).isSymLink());
     QVERIFY(!QFile::exists(model.DesktopEntryPath()));
     QVERIFY(!QFile::exists(model.IconPath(QStringLiteral("apps"), QStringLiteral("korvex-files"))));
     QVERIFY(!QFile::exists(

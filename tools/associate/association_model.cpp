@@ -46,7 +46,12 @@ QString ReadText(const QString& path) {
   return QString::fromUtf8(file.readAll());
 }
 
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
+bool WriteBytes(const QString& given_path, const QByteArray& bytes) {
+  // A list kept elsewhere and linked in (as dotfile managers do) stays linked.
+  const QFileInfo info(given_path);
+  const QString path = info.isSymLink() && !info.canonicalFilePath().isEmpty()
+                           ? info.canonicalFilePath()
+                           : given_path;
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
