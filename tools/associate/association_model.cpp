@@ -10,6 +10,7 @@
 #include <array>
 
 #include "tools/associate/association_texts.h"
+#include "ui_common/message_box.h"
 
 // The icons are carried in a static library: their resource must be named once
 // to stay linked in.
@@ -260,7 +261,7 @@ void AssociationModel::WriteDesktopEntry(const AssociationState& state,
     QFile::remove(DesktopEntryPath());
     return;
   }
-  DesktopEntry entry{.name = QString::fromLatin1("Korvex"),
+  DesktopEntry entry{.name = QString::fromLatin1(kProgramTitle),
                      .exec = DesktopExecValue(places_.program),
                      .icon = QString::fromLatin1(kAppIcon),
                      .mime_types = {},
