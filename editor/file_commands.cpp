@@ -21,6 +21,7 @@
 #include "editor/sibling_programs.h"
 #include "editor/status_panels.h"
 #include "tools/about/frm_about.h"
+#include "tools/associate/frm_associate.h"
 #include "tools/auto_save/frm_auto_save.h"
 #include "tools/script_templates/frm_template.h"
 #include "ui_common/editor_font.h"
@@ -89,6 +90,7 @@ FileCommands::FileCommands(FrmMain* main, Settings& settings)
   Connect(menu::kAutoSave, &FileCommands::OpenAutoSave);
   Connect(menu::kScriptTemplates, &FileCommands::OpenTemplates);
   Connect(menu::kAbout, &FileCommands::OpenAbout);
+  Connect(menu::kAssociate, &FileCommands::OpenAssociate);
   connect(main->Action(menu::kReadOnly), &QAction::triggered, this, &FileCommands::SetReadOnly);
   connect(main->Action(menu::kBackColor), &QAction::triggered, this, [this] { ChooseColor(true); });
   connect(main->Action(menu::kForeColor), &QAction::triggered, this,
@@ -125,6 +127,10 @@ FileCommands::~FileCommands() = default;
 
 FrmAutoSave* FileCommands::AutoSaveDialog() const {
   return frm_auto_save_;
+}
+
+FrmAssociate* FileCommands::AssociateDialog() const {
+  return frm_associate_;
 }
 
 FrmTemplate* FileCommands::TemplatesWindow() const {
@@ -339,6 +345,15 @@ void FileCommands::OpenAutoSave() {
   frm_auto_save_->show();
   frm_auto_save_->raise();
   frm_auto_save_->activateWindow();
+}
+
+void FileCommands::OpenAssociate() {
+  if (!frm_associate_) {
+    frm_associate_ = new FrmAssociate(AssociationPlaces::FromEnvironment(), main_);
+  }
+  frm_associate_->show();
+  frm_associate_->raise();
+  frm_associate_->activateWindow();
 }
 
 void FileCommands::OpenTemplates() {

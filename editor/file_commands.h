@@ -14,6 +14,7 @@ namespace korvex {
 
 class AutoSaveTimer;
 class FrmAbout;
+class FrmAssociate;
 class FrmAutoSave;
 class FrmIvrelIDE;
 class FrmMain;
@@ -74,10 +75,12 @@ class FileCommands : public QObject {
   void OpenAutoSave();
   void OpenTemplates();
   void OpenAbout();
+  void OpenAssociate();
 
   AutoSaveTimer* Timer() const { return auto_save_; }
   FrmAutoSave* AutoSaveDialog() const;
   FrmTemplate* TemplatesWindow() const;
+  FrmAssociate* AssociateDialog() const;
 
  private:
   void Connect(const char* action, void (FileCommands::*command)());
@@ -93,6 +96,7 @@ class FileCommands : public QObject {
   QPointer<FrmAutoSave> frm_auto_save_;
   QPointer<FrmTemplate> frm_template_;
   QPointer<FrmAbout> frm_about_;
+  QPointer<FrmAssociate> frm_associate_;
 };
 
 }  // namespace korvex

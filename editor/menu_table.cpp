@@ -88,7 +88,7 @@ constexpr MenuRow kRows[] = {
     {menu::kSidebarLeft, menu::kSidebarAlignment, 41, "Left", "", R::kCheckable},
     {menu::kOptionsSeparator4, menu::kOptions, 0, "", "", R::kNone},
     // File associations come with their own window.
-    {menu::kAssociate, menu::kOptions, 42, "Associate...", "", R::kDisabled},
+    {menu::kAssociate, menu::kOptions, 42, "Associate...", "", R::kNone},
     {menu::kDecompileOptions, menu::kOptions, 64, "Decompile Options", "Ctrl+D", R::kNone},
 
     {menu::kTools, nullptr, 43, "&Tools", "", R::kSubmenu},

@@ -12,6 +12,7 @@ packages=(
   libarchive-dev libsodium-dev
   fonts-liberation2 fonts-wqy-microhei
   xvfb xauth
+  shared-mime-info xdg-utils desktop-file-utils libglib2.0-bin
 )
 
 missing=()

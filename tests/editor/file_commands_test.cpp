@@ -25,6 +25,7 @@
 #include "editor/window_options.h"
 #include "support/dialog_driver.h"
 #include "support/window_fixture.h"
+#include "tools/associate/frm_associate.h"
 #include "tools/auto_save/frm_auto_save.h"
 #include "ui_common/ini_file.h"
 #include "ui_common/settings.h"
@@ -153,6 +154,24 @@ class FileCommandsTest : public QObject {
     const QByteArray pdf = WindowFixture::ReadAll(dir_->filePath("out.pdf"));
     QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page/"),
              count);
+  }
+
+  void AssociateOpensItsDialogOnTheUsersOwnFolders() {
+    // The dialog reads the base folders from the environment: point them at the test's own.
+    const QByteArray data = qgetenv("XDG_DATA_HOME");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_DATA_HOME", dir_->filePath("data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir_->filePath("config").toUtf8());
+    A("mnuAssociate")->trigger();
+    FrmAssociate* dialog = window_->Commands()->AssociateDialog();
+    QVERIFY(dialog && dialog->isVisible() && !dialog->isModal());
+    QCOMPARE(dialog->parentWidget(), window_.get());
+    QCOMPARE(dialog->Model().MimeAppsPath(), dir_->filePath("config/mimeapps.list"));
+    QCOMPARE(dialog->Model().DesktopEntryPath(),
+             dir_->filePath("data/applications/korvex-files.desktop"));
+    dialog->close();
+    qputenv("XDG_DATA_HOME", data);
+    qputenv("XDG_CONFIG_HOME", config);
   }
 
   void AutoSaveDialogStartsTheTimerAndIsStored() {

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "tools/about/frm_about.h"
+#include "tools/associate/frm_associate.h"
 #include "tools/auto_save/frm_auto_save.h"
 #include "tools/command_help/frm_help.h"
 #include "tools/compiler_output/frm_compiler_output.h"
@@ -40,6 +41,9 @@ int ShowWindow(const QString& name) {
     window = new FrmAbout(nullptr);
   } else if (name == QLatin1String("script_templates")) {
     window = new FrmTemplate(settings, QCoreApplication::applicationDirPath(), nullptr);
+  } else if (name == QLatin1String("associate")) {
+    // Only reads the registration: Apply is left to the person looking.
+    window = new FrmAssociate(AssociationPlaces::FromEnvironment(), nullptr);
   } else if (name == QLatin1String("auto_save")) {
     window = new FrmAutoSave(settings, nullptr);
   } else if (name == QLatin1String("command_help")) {
