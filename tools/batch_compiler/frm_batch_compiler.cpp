@@ -71,6 +71,7 @@ FrmBatchCompiler::FrmBatchCompiler(BatchCompilerHost host, QWidget* owner)
   lbl_rom_->setBuddy(txt_rom_);
   cmd_rom_ = Named(new QPushButton(QStringLiteral("..."), this), "cmdRom", QStringLiteral("..."));
   cmd_rom_->setAutoDefault(false);
+  cmd_rom_->setMaximumWidth(cmd_rom_->fontMetrics().horizontalAdvance(QStringLiteral("....")) * 3);
 
   lbl_files_ = new QLabel(Txt(txt::kBatchFiles, QStringLiteral("IVC/IVH Files")), this);
   Named(lbl_files_, "lblFiles", lbl_files_->text());
