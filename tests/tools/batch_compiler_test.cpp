@@ -218,6 +218,14 @@ class BatchCompilerTest : public QObject {
     QVERIFY(!window->Running());
     QVERIFY(!window->cmdCancel()->isVisible());
     QCOMPARE(testing::ReadFileBytes(Rom())[0x400], 0xFF);
+
+    // Escape during a batch stops it too, and the window goes when it has stopped.
+    disconnect(window.get(), &FrmBatchCompiler::StatusMessage, this, nullptr);
+    connect(window.get(), &FrmBatchCompiler::StatusMessage, this,
+            [&] { QTest::keyClick(window.get(), Qt::Key_Escape); });
+    window->Compile();
+    QCOMPARE(window->Compiled(), QStringList{"a.ivc"});
+    QVERIFY(!window->isVisible());
   }
 
   void includeStdUntickedKeepsStdOut() {
@@ -285,6 +293,19 @@ class BatchCompilerTest : public QObject {
     QCOMPARE(again->Folder(), Q(Scripts()));
     QVERIFY(!again->chkInclude(StdHeader::kStd)->isChecked());
     QVERIFY(again->chkInclude(StdHeader::kItems)->isChecked());
+
+    // A folder that has gone lists nothing and is still remembered.
+    again->close();
+    Write(Scripts() / "a.ivc", "");
+    auto listing = Window();
+    QCOMPARE(listing->lstScripts()->count(), 1);
+    listing->close();
+    fs::remove_all(Scripts());
+    auto gone = Window();
+    QCOMPARE(gone->lstScripts()->count(), 0);
+    QVERIFY(!gone->cmdCompile()->isEnabled());
+    gone->close();
+    QCOMPARE(ini.Read("Batch", "FilePath", ""), Q(Scripts()));
   }
 };
 

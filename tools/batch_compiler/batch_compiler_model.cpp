@@ -54,7 +54,8 @@ QStringList ListHeaders(const QString& folder) {
 BatchSettings BatchSettings::Read(const IniFile& file, const QString& program_folder) {
   BatchSettings s;
   s.last_file = file.Read(kSection, QStringLiteral("LastFile"), QString());
-  s.file_path = file.Read(kSection, QStringLiteral("FilePath"), program_folder);
+  s.file_path = file.Read(kSection, QStringLiteral("FilePath"), QString());
+  if (s.file_path.isEmpty()) s.file_path = program_folder;
   for (int i = 0; i < kStdHeaderCount; ++i) {
     s.include[i] =
         file.ReadNumber(kSection, QString::fromLatin1(kIncludeKeys[i]), i == 0 ? 1 : 0) != 0;

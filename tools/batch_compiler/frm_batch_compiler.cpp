@@ -158,11 +158,11 @@ void FrmBatchCompiler::Open() {
   if (!isVisible()) {
     const BatchSettings settings =
         BatchSettings::Read(IniFile(host_.settings_path), host_.program_folder);
-    folder_.clear();
+    // A folder that is gone lists nothing but is remembered as it was.
+    folder_ = settings.file_path;
     lst_scripts_->clear();
     lst_headers_->clear();
-    if (!settings.file_path.isEmpty() && QFileInfo(settings.file_path).isDir())
-      SetFolder(settings.file_path);
+    if (QFileInfo(settings.file_path).isDir()) FillLists();
     txt_rom_->setText(settings.last_file);
     chk_show_log_->setChecked(host_.log_shown ? host_.log_shown() : true);
     const QDir data(host_.program_folder);
