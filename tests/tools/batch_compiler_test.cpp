@@ -203,6 +203,19 @@ class BatchCompilerTest : public QObject {
     QVERIFY(testing::ReadFileBytes(Rom()) == expected);
   }
 
+  void aMissingRomIsReportedOnceAndEndsTheBatch() {
+    for (const char* name : {"a.ivc", "b.ivc", "c.ivc"}) Write(Scripts() / name, "#org 0x100\n");
+    auto window = Ready({"a.ivc", "b.ivc", "c.ivc"});
+    fs::remove(Rom());
+    DialogDriver driver;
+    driver.Then(DialogDriver::Click(QMessageBox::Ok));
+    driver.Then(DialogDriver::Click(QMessageBox::Ok));
+    window->Compile();
+    QCOMPARE(driver.Seen(), QStringList{"The specified ROM doesn't exist."});
+    QCOMPARE(window->Failed(), QStringList{"a.ivc"});
+    QVERIFY(!fs::exists(Rom()));
+  }
+
   void cancelStopsBetweenScripts() {
     for (const char* name : {"a.ivc", "b.ivc", "c.ivc"}) Write(Scripts() / name, "#org 0x100\n");
     Write(Scripts() / "c.ivc", "#org 0x400\n#raw 0x7\n");

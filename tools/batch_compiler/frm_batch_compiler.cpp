@@ -289,6 +289,8 @@ void FrmBatchCompiler::Compile() {
       ShowMessage(this, FromCp1252(result.message), MsgIcon::kWarning);
       QApplication::setOverrideCursor(Qt::WaitCursor);
       emit CompileFailed();
+      // Without the ROM every script would fail the same way, one box each.
+      if (!QFileInfo(job.rom_path).isFile()) break;
     } else {
       compiled_ << name;
       emit StatusMessage(FromCp1252(result.status_text));
