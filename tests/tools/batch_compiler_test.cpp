@@ -307,6 +307,12 @@ class BatchCompilerTest : public QObject {
     QVERIFY(!again->chkInclude(StdHeader::kStd)->isChecked());
     QVERIFY(again->chkInclude(StdHeader::kItems)->isChecked());
 
+    // A window still open when the program ends keeps its settings as well.
+    again->chkInclude(StdHeader::kStd)->setChecked(true);
+    again.reset();
+    QCOMPARE(ini.Read("Batch", "STD", ""), QStringLiteral("1"));
+    again = Window();
+
     // A folder that has gone lists nothing and is still remembered.
     again->close();
     Write(Scripts() / "a.ivc", "");

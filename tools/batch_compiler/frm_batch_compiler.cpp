@@ -146,6 +146,10 @@ FrmBatchCompiler::FrmBatchCompiler(BatchCompilerHost host, QWidget* owner)
   });
 }
 
+FrmBatchCompiler::~FrmBatchCompiler() {
+  if (!settings_written_) WriteSettings();
+}
+
 void FrmBatchCompiler::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
     if (!running_) FillLists();
@@ -173,6 +177,7 @@ void FrmBatchCompiler::Open() {
       chk_include_[i]->setChecked(present && settings.include[i]);
     }
     UpdateCompileButton();
+    settings_written_ = false;
   }
   show();
   raise();
@@ -323,6 +328,7 @@ void FrmBatchCompiler::WriteSettings() {
   for (int i = 0; i < kStdHeaderCount; ++i) settings.include[i] = chk_include_[i]->isChecked();
   IniFile file(host_.settings_path);
   settings.Write(file);
+  settings_written_ = true;
 }
 
 void FrmBatchCompiler::closeEvent(QCloseEvent* event) {
@@ -342,7 +348,7 @@ void FrmBatchCompiler::done(int result) {
     close_when_done_ = true;
     return;
   }
-  if (isVisible()) WriteSettings();
+  if (!settings_written_) WriteSettings();
   QDialog::done(result);
 }
 

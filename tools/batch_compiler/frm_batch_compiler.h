@@ -36,6 +36,8 @@ class FrmBatchCompiler : public QDialog {
   Q_OBJECT
  public:
   FrmBatchCompiler(BatchCompilerHost host, QWidget* owner);
+  // A window still open when the program ends keeps its settings too.
+  ~FrmBatchCompiler() override;
 
   // Reads section Batch and shows the window (again) with it.
   void Open();
@@ -94,6 +96,7 @@ class FrmBatchCompiler : public QDialog {
   bool running_ = false;
   bool cancel_requested_ = false;
   bool close_when_done_ = false;
+  bool settings_written_ = true;
 
   QLabel* lbl_rom_ = nullptr;
   QLineEdit* txt_rom_ = nullptr;
