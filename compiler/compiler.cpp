@@ -142,8 +142,9 @@ void CompileScript(const CompileRequest& request, const std::string& script,
   context.folders.script_folder =
       request.include_base.empty() ? FolderOf(request.script_path) : request.include_base;
 
-  // Every compile reads the standard header when the program folder holds one.
-  if (!compiler::ResolveHeaderPath("std.ivh", context.folders).empty())
+  // Every compile reads the standard header when the program folder holds one,
+  // unless a batch was told to leave it out.
+  if (request.read_std_header && !compiler::ResolveHeaderPath("std.ivh", context.folders).empty())
     compiler::ReadHeader(context.symbols, "std.ivh", context.folders);
   for (const std::string& header : request.extra_headers)
     compiler::ReadHeader(context.symbols, header, context.folders);

@@ -44,6 +44,8 @@ struct CompileRequest {
   bool batch = false;
   // The log switch (off: the NoLog setting is set).
   bool log_enabled = true;
+  // Off: "std.ivh" is not read (the batch compiler's "Include STD" unticked).
+  bool read_std_header = true;
   // Headers read right after "std.ivh" (the batch compiler's choice).
   std::vector<std::string> extra_headers;
   // Where "std.ivh", "stditems.ivh" etc. live.

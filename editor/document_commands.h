@@ -81,6 +81,7 @@ class DocumentCommandHost : public QObject {
   void SetEmulatorLauncher(EmulatorLauncher launcher) { launcher_ = std::move(launcher); }
   // The folder the standard headers are read from (the program folder).
   void SetProgramFolder(const QString& folder) { program_folder_ = folder; }
+  QString ProgramFolderPath() const;
 
   // Every document's toolbar follows the program-wide switches.
   void RefreshAll();
@@ -109,7 +110,6 @@ class DocumentCommandHost : public QObject {
   QAction* MainAction(const char* name) const;
   std::function<QAction*(const char*)> action_lookup_;
   std::function<void(FrmIvrelIDE*)> text_adjuster_loader_;
-  QString ProgramFolderPath() const;
 
   QMainWindow* main_;
   Settings& settings_;

@@ -101,6 +101,8 @@ FrmMain::FrmMain(const QString& settings_path, QWidget* parent)
           &RomToolWindows::ShowHexViewer);
   connect(Action(menu::kRomResizer), &QAction::triggered, rom_tools_,
           &RomToolWindows::ShowRomResizer);
+  connect(Action(menu::kBatchCompiler), &QAction::triggered, rom_tools_,
+          &RomToolWindows::ShowBatchCompiler);
   search_windows_ = new SearchWindows(this);
   connect(Action(menu::kDecompileOptions), &QAction::triggered, this,
           [this] { doc_commands_->ShowDecompileOptions(ActiveDocument()); });

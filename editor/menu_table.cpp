@@ -94,7 +94,7 @@ constexpr MenuRow kRows[] = {
     {menu::kTools, nullptr, 43, "&Tools", "", R::kSubmenu},
     {menu::kScriptTemplates, menu::kTools, 45, "Script Templates", "", R::kNone},
     // These tool windows are not there yet: present and disabled.
-    {menu::kBatchCompiler, menu::kTools, 44, "Batch Compiler", "Ctrl+B", R::kDisabled},
+    {menu::kBatchCompiler, menu::kTools, 44, "Batch Compiler", "Ctrl+B", R::kNone},
     {menu::kTextAdjuster, menu::kTools, 46, "Text Adjuster", "Ctrl+T", R::kNone},
     {menu::kToolsSeparator1, menu::kTools, 0, "", "", R::kNone},
     {menu::kHexViewer, menu::kTools, 14000, "Hex Viewer", "Ctrl+H", R::kDisabled},

@@ -5,6 +5,7 @@
 #include "editor/document_commands.h"
 #include "editor/frm_ivrel_ide.h"
 #include "editor/frm_main.h"
+#include "editor/status_panels.h"
 
 namespace korvex {
 
@@ -44,6 +45,31 @@ FrmRomResizer* RomToolWindows::EnsureRomResizer() {
   return rom_resizer_;
 }
 
+FrmBatchCompiler* RomToolWindows::EnsureBatchCompiler() {
+  if (!batch_compiler_) {
+    DocumentCommandHost* commands = main_->DocCommands();
+    BatchCompilerHost host;
+    host.settings_path = main_->SettingsFile().Path();
+    host.program_folder = commands->ProgramFolderPath();
+    host.state = &commands->CompilerStateRef();
+    host.log_shown = [commands] { return commands->LogShown(); };
+    host.set_log_shown = [commands](bool shown) { commands->SetLogShown(shown); };
+    host.output = [commands] { return commands->CompilerOutput(); };
+    batch_compiler_ = new FrmBatchCompiler(std::move(host), main_);
+    connect(batch_compiler_, &FrmBatchCompiler::StatusMessage, main_->Status(),
+            &StatusPanels::ShowMessage);
+    connect(batch_compiler_, &FrmBatchCompiler::CompileFailed, main_->Status(),
+            &StatusPanels::ShowWelcome);
+  }
+  return batch_compiler_;
+}
+
+void RomToolWindows::ShowBatchCompiler() {
+  FrmBatchCompiler* batch = EnsureBatchCompiler();
+  batch->Open();
+  batch->DocumentActivated(ActiveFile());
+}
+
 void RomToolWindows::ShowHexViewer() {
   const FrmIvrelIDE* doc = main_->ActiveDocument();
   if (!doc || !doc->CurrentSlotIsRom()) return;
@@ -66,6 +92,7 @@ void RomToolWindows::DocumentActivated() {
   const QString file = ActiveFile();
   if (hex_viewer_ && hex_viewer_->isVisible()) hex_viewer_->DocumentActivated(file);
   if (rom_resizer_ && rom_resizer_->isVisible()) rom_resizer_->DocumentActivated(file);
+  if (batch_compiler_ && batch_compiler_->isVisible()) batch_compiler_->DocumentActivated(file);
 }
 
 }  // namespace korvex

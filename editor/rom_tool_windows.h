@@ -4,12 +4,14 @@
 #include <QPointer>
 #include <cstdint>
 
+#include "tools/batch_compiler/frm_batch_compiler.h"
 #include "tools/hex_viewer/frm_hex_viewer.h"
 #include "tools/rom_resizer/frm_rom_resizer.h"
 
-// The main window's Hex Viewer and ROM Resizer: opened from the Tools menu (and
-// the Hex Viewer from a document's Ctrl+Shift+H), created on first use, and
-// told the active document's file whenever it or its current slot changes.
+// The main window's Hex Viewer, ROM Resizer and Batch Compiler: opened from the
+// Tools menu (and the Hex Viewer from a document's Ctrl+Shift+H), created on
+// first use, and told the active document's file whenever it or its current
+// slot changes.
 namespace korvex {
 
 class FrmMain;
@@ -22,20 +24,24 @@ class RomToolWindows : public QObject {
   void ShowHexViewer();
   void ShowHexViewerAt(std::uint32_t offset);
   void ShowRomResizer();
+  void ShowBatchCompiler();
   // The active document, or its current slot, changed.
   void DocumentActivated();
 
   FrmHexViewer* HexViewer() const { return hex_viewer_; }
   FrmRomResizer* RomResizer() const { return rom_resizer_; }
+  FrmBatchCompiler* BatchCompiler() const { return batch_compiler_; }
 
  private:
   FrmHexViewer* EnsureHexViewer();
   FrmRomResizer* EnsureRomResizer();
+  FrmBatchCompiler* EnsureBatchCompiler();
   QString ActiveFile() const;
 
   FrmMain* main_;
   QPointer<FrmHexViewer> hex_viewer_;
   QPointer<FrmRomResizer> rom_resizer_;
+  QPointer<FrmBatchCompiler> batch_compiler_;
 };
 
 }  // namespace korvex

@@ -138,4 +138,20 @@ inline constexpr int kLineLengthLimit = 15007;
 inline constexpr int kAutoSave = 17000;
 inline constexpr int kAutoSaveEvery = 17001;
 
+inline constexpr int kBatchCompiler = 5000;
+inline constexpr int kBatchRom = 5001;
+inline constexpr int kBatchFiles = 5002;
+inline constexpr int kBatchBrowse = 5003;
+inline constexpr int kBatchCompile = 5004;
+inline constexpr int kBatchOptions = 5005;
+inline constexpr int kIncludeStd = 5006;
+inline constexpr int kIncludeStdItems = 5007;
+inline constexpr int kIncludeStdPoke = 5008;
+inline constexpr int kBatchShowLog = 5009;
+inline constexpr int kChooseScriptFolder = 5010;
+inline constexpr int kNoScriptsSelected = 5011;
+inline constexpr int kIncludeStdAttacks = 5012;
+inline constexpr int kBatchSelectAll = 5013;
+inline constexpr int kBatchDeselectAll = 5014;
+
 }  // namespace korvex::txt

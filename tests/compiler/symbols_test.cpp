@@ -112,6 +112,11 @@ TEST_F(Symbols, BatchHeadersAreReadAfterStdAndMissingOnesFailBeforeAnyLine) {
       Compile("#define only_batch 0x4\n#org 0x1000\nsetbyte shared\nsetbyte only_batch");
   ASSERT_TRUE(result.success) << result.message;
   EXPECT_EQ(Hex(RomBytes(0x1000, 4)), "0E 01 0E 03");
+  // Left out, std.ivh gives way to the batch header.
+  request.read_std_header = false;
+  result = CompileAgain("#org 0x1000\nsetbyte shared");
+  ASSERT_TRUE(result.success) << result.message;
+  EXPECT_EQ(Hex(RomBytes(0x1000, 2)), "0E 02");
   request.extra_headers = {(dir / "gone.ivh").string()};
   request.script_path = "a.ivc";
   result = CompileAgain("#org 0x1000\nend");

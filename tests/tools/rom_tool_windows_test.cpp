@@ -17,6 +17,7 @@
 #include "support/rom_builder.h"
 #include "support/window_fixture.h"
 #include "test_registry.h"
+#include "tools/batch_compiler/frm_batch_compiler.h"
 #include "tools/hex_viewer/frm_hex_viewer.h"
 #include "tools/rom_resizer/frm_rom_resizer.h"
 
@@ -98,6 +99,26 @@ class RomToolWindowsTest : public QObject {
     QCOMPARE(fs::file_size(rom_.toStdString()), 0x2000000u);
     QCOMPARE(f_.Doc()->txtOffset()->maxLength(), 7);
     QCOMPARE(Viewer()->txtOffset()->maxLength(), 7);
+  }
+
+  // Ctrl+B opens the Batch Compiler; an activated ROM fills only its empty ROM box.
+  void theBatchCompilerTakesTheActiveRomWhenItsBoxIsEmpty() {
+    QVERIFY(f_.window->LoadNewDoc(false, rom_, false));
+    f_.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f_.window.get()));
+    QTest::keyClick(f_.Doc()->txtCode(), Qt::Key_B, Qt::ControlModifier);
+    FrmBatchCompiler* batch = f_.window->RomTools()->BatchCompiler();
+    QVERIFY(batch && batch->isVisible());
+    QCOMPARE(batch->parentWidget(), f_.window.get());
+    QCOMPARE(batch->txtRom()->text(), rom_);
+
+    const QString other = f_.Path(QStringLiteral("other.gba"));
+    testing::RomBuilder(0x100000, 0x00).WriteTo(other.toStdString());
+    batch->SetRomPath(QString());
+    QVERIFY(f_.window->LoadNewDoc(true, other, false));
+    QCOMPARE(batch->txtRom()->text(), other);
+    QVERIFY(f_.window->LoadNewDoc(true, rom_, false));
+    QCOMPARE(batch->txtRom()->text(), other);
   }
 };
 

@@ -7,6 +7,7 @@
 #include "tools/about/frm_about.h"
 #include "tools/associate/frm_associate.h"
 #include "tools/auto_save/frm_auto_save.h"
+#include "tools/batch_compiler/frm_batch_compiler.h"
 #include "tools/command_help/frm_help.h"
 #include "tools/compiler_output/frm_compiler_output.h"
 #include "tools/decompile_options/frm_decompile_options.h"
@@ -66,6 +67,14 @@ int ShowWindow(const QString& name) {
       return QApplication::exec();
     }
     auto* frm = new FrmRomResizer([rom] { return rom; }, nullptr);
+    frm->Open();
+    return QApplication::exec();
+  } else if (name == QLatin1String("batch_compiler")) {
+    // The program's own folder: its scripts and standard headers, if any.
+    BatchCompilerHost host;
+    host.settings_path = settings;
+    host.program_folder = QCoreApplication::applicationDirPath();
+    auto* frm = new FrmBatchCompiler(std::move(host), nullptr);
     frm->Open();
     return QApplication::exec();
   } else if (name == QLatin1String("find_replace")) {

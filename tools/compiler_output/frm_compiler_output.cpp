@@ -143,6 +143,13 @@ void FrmCompilerOutput::ClearLists() {
   Refill();
 }
 
+void FrmCompilerOutput::ClearForBatch() {
+  model_.ClearLog();
+  txt_log_->clear();
+  ClearLists();
+  UpdateButtons();
+}
+
 void FrmCompilerOutput::Refill() {
   syncing_ = true;
   for (QListWidget* list : {lst_labels_, lst_offsets_}) {

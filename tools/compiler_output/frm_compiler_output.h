@@ -25,6 +25,8 @@ class FrmCompilerOutput : public QDialog {
                          const CompilerOutputModel::CompileContext& context);
   // A batch with the log on starts with empty lists.
   void ClearLists();
+  // A batch with the log on starts with an empty log box and empty lists.
+  void ClearForBatch();
   // The document window offers Show Log while this holds text.
   bool HasText() const { return model_.HasText(); }
 
