@@ -93,7 +93,6 @@ constexpr MenuRow kRows[] = {
 
     {menu::kTools, nullptr, 43, "&Tools", "", R::kSubmenu},
     {menu::kScriptTemplates, menu::kTools, 45, "Script Templates", "", R::kNone},
-    // These tool windows are not there yet: present and disabled.
     {menu::kBatchCompiler, menu::kTools, 44, "Batch Compiler", "Ctrl+B", R::kNone},
     {menu::kTextAdjuster, menu::kTools, 46, "Text Adjuster", "Ctrl+T", R::kNone},
     {menu::kToolsSeparator1, menu::kTools, 0, "", "", R::kNone},
