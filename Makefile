@@ -3,11 +3,12 @@
 #   make test  installs what is missing, builds, runs every test
 #   make check the tests of the Qt-free libraries under the sanitizers (clang, a
 #              build folder of its own) and a short run of every fuzz target
+#   make package the Debian package (CPack), dependencies from dpkg-shlibdeps
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test check bench clean
+.PHONY: all deps configure build run test check bench package clean
 
 all: build
 
@@ -36,6 +37,9 @@ check: deps
 bench: build
 	@for b in $(BUILD_DIR)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
 	@bash bench/cli/compile_vs_cp.sh $(BUILD_DIR)
+
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
 	@rm -rf $(BUILD_DIR) build-check

@@ -381,8 +381,7 @@ void SearchWindow::Copy() {
 }
 
 void SearchWindow::ShowReadme() {
-  const QString path =
-      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Readme.txt"));
+  const QString path = SearchWindowModel::ReadmePath(QCoreApplication::applicationDirPath());
   if (!QFileInfo(path).isFile()) {
     ShowMessage(Message{Message::Icon::kError,
                         model_.Caption(text::kReadmeMissing).arg(QDir::toNativeSeparators(path))});

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <filesystem>
 
@@ -50,6 +51,16 @@ QChar GameCodeChar(std::uint8_t byte) {
 }  // namespace
 
 SearchWindowModel::SearchWindowModel(Language language) : language_(language) {}
+
+QString SearchWindowModel::ReadmePath(const QString& program_folder) {
+  const QDir folder(program_folder);
+  const QString beside = folder.filePath(QStringLiteral("Readme.txt"));
+  if (QFileInfo(beside).isFile()) return beside;
+  const QString installed =
+      QDir::cleanPath(folder.filePath(QStringLiteral("../share/korvex/Readme.txt")));
+  if (QFileInfo(installed).isFile()) return installed;
+  return beside;
+}
 
 QString SearchWindowModel::Caption(int number) const {
   const std::string_view text = Text(language_, number);

@@ -13,6 +13,7 @@ packages=(
   fonts-liberation2 fonts-wqy-microhei
   xvfb xauth
   shared-mime-info xdg-utils desktop-file-utils libglib2.0-bin
+  appstream dpkg-dev file
 )
 
 missing=()

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "rom_fixture.h"
 
 namespace gapscan {
@@ -244,6 +248,33 @@ TEST(SearchWindowModelInput, BoxesTakeOnlyTheirCharacters) {
   model.SetSearchFromOffset(false);
   EXPECT_FALSE(model.offset_enabled());
   EXPECT_EQ(model.offset_text(), "0");
+}
+
+// F1's Readme.txt: beside the program first (a portable copy), else in the
+// installed data folder; a missing file is reported in the program's folder.
+TEST(SearchWindowModelReadme, ProgramFolderThenInstalledDataFolder) {
+  QTemporaryDir prefix;
+  ASSERT_TRUE(prefix.isValid());
+  const QDir root(prefix.path());
+  ASSERT_TRUE(root.mkpath(QStringLiteral("bin")));
+  ASSERT_TRUE(root.mkpath(QStringLiteral("share/korvex")));
+  const QString bin = root.filePath(QStringLiteral("bin"));
+  const QString beside = root.filePath(QStringLiteral("bin/Readme.txt"));
+  const QString installed = root.filePath(QStringLiteral("share/korvex/Readme.txt"));
+  const auto touch = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("readme\n") > 0;
+  };
+
+  EXPECT_EQ(SearchWindowModel::ReadmePath(bin), beside);
+  // A folder of that name is no readme.
+  ASSERT_TRUE(root.mkpath(QStringLiteral("share/korvex/Readme.txt")));
+  EXPECT_EQ(SearchWindowModel::ReadmePath(bin), beside);
+  ASSERT_TRUE(root.rmdir(QStringLiteral("share/korvex/Readme.txt")));
+  ASSERT_TRUE(touch(installed));
+  EXPECT_EQ(SearchWindowModel::ReadmePath(bin), installed);
+  ASSERT_TRUE(touch(beside));
+  EXPECT_EQ(SearchWindowModel::ReadmePath(bin), beside);
 }
 
 }  // namespace
