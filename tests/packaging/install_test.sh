@@ -28,7 +28,6 @@ expected=(
   share/icons/hicolor/scalable/mimetypes/text-x-ivrel-header.svg
   share/icons/hicolor/scalable/mimetypes/text-x-ivrel-template.svg
   share/metainfo/io.korvex.Korvex.metainfo.xml
-  share/man/man1/korvex-cli.1
 )
 # The Qt programs are part of the layout when the build has them.
 [ -x "$build/bin/korvex" ] && expected+=(bin/korvex)
@@ -98,9 +97,13 @@ else
   echo "SKIP: appstreamcli is not installed (package appstream)"
 fi
 
-if command -v man >/dev/null; then
-  warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/korvex-cli.1" 2>&1 >/dev/null) || true
-  [ -z "$warnings" ] || fail "korvex-cli.1: $warnings"
+man_page=$(ls "$prefix"/share/man/man1/korvex-cli.1* 2>/dev/null | head -n 1)
+if [ -z "$man_page" ]; then
+  fail "not installed: share/man/man1/korvex-cli.1"
+elif command -v man >/dev/null; then
+  warnings=$(MANWIDTH=80 man --warnings -l "$man_page" 2>&1 >/dev/null) || true
+  [ -z "$warnings" ] || fail "${man_page##*/}: $warnings"
+  MANWIDTH=80 man -l "$man_page" 2>/dev/null | grep -q 'korvex-cli' || fail "${man_page##*/} shows no text"
 fi
 
 if [ "$failures" -ne 0 ]; then
