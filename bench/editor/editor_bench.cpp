@@ -162,12 +162,3 @@ void BM_HistoryOfHundredEditsOnFiveMegabytes(benchmark::State& state) {
 BENCHMARK(BM_HistoryOfHundredEditsOnFiveMegabytes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

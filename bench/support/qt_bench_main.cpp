@@ -1,4 +1,4 @@
-// The tool windows' benchmarks run with a QApplication on the offscreen
+// The desktop benchmarks run with a QApplication on the offscreen
 // platform unless another is asked for.
 #include <benchmark/benchmark.h>
 
