@@ -23,6 +23,10 @@ bool IsScriptKind(const QString& kind) {
   return kind == u"ivc" || kind == u"ivh" || kind == u"ivt";
 }
 
+bool IsRomPath(const QString& path) {
+  return !path.isEmpty() && IsRomKind(FileKind(path));
+}
+
 bool IsRomKind(const QString& kind) {
   return kind == u"gba";
 }

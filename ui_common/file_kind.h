@@ -11,6 +11,8 @@ namespace korvex {
 QString FileKind(const QString& path);
 bool IsScriptKind(const QString& kind);  // "ivc", "ivh", "ivt"
 bool IsRomKind(const QString& kind);     // "gba"
+// A non-empty path whose kind is a ROM.
+bool IsRomPath(const QString& path);
 // The part of a path after its last separator.
 QString FileNameOf(const QString& path);
 // The folder part of a path including its final separator ("" without one).

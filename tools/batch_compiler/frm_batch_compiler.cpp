@@ -185,8 +185,7 @@ void FrmBatchCompiler::Open() {
 }
 
 void FrmBatchCompiler::DocumentActivated(const QString& loaded_file) {
-  if (!txt_rom_->text().isEmpty() || loaded_file.isEmpty() || !IsRomKind(FileKind(loaded_file)))
-    return;
+  if (!txt_rom_->text().isEmpty() || !IsRomPath(loaded_file)) return;
   SetRomPath(loaded_file);
 }
 

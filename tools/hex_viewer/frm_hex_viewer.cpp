@@ -60,14 +60,6 @@ class Separators : public QWidget {
   QPlainTextEdit* box_;
 };
 
-bool IsRomPath(const QString& path) {
-  return !path.isEmpty() && IsRomKind(FileKind(path));
-}
-
-std::string Local(const QString& path) {
-  return LocalPath(path);
-}
-
 }  // namespace
 
 FrmHexViewer::FrmHexViewer(const QString& settings_path, std::function<QString()> rom_path,
@@ -182,7 +174,7 @@ QString FrmHexViewer::RomPath() const {
 std::uint64_t FrmHexViewer::CurrentLength() const {
   const QString path = RomPath();
   if (!IsRomPath(path)) return rom_length_;
-  const hex_view::Window probe = hex_view::ReadWindow(Local(path), 0);
+  const hex_view::Window probe = hex_view::ReadWindow(LocalPath(path), 0);
   return probe.ok ? probe.rom_length : 0;
 }
 
@@ -263,7 +255,7 @@ void FrmHexViewer::Redraw(bool keep_caret) {
   const QString path = RomPath();
   if (!IsRomPath(path)) return;
   const int caret = txt_hex_->textCursor().position();
-  hex_view::Window window = hex_view::ReadWindow(Local(path), view_offset_);
+  hex_view::Window window = hex_view::ReadWindow(LocalPath(path), view_offset_);
   if (!window.ok) {
     txt_hex_->clear();
     dump_.clear();
@@ -278,7 +270,7 @@ void FrmHexViewer::Redraw(bool keep_caret) {
   const std::uint32_t pulled = hex_view::PullBack(view_offset_, rom_length_);
   if (pulled != view_offset_) {
     view_offset_ = pulled;
-    window = hex_view::ReadWindow(Local(path), view_offset_);
+    window = hex_view::ReadWindow(LocalPath(path), view_offset_);
     SetBoxText(hex_view::OffsetBoxText(view_offset_, rom_length_));
   }
   {
@@ -363,7 +355,7 @@ void FrmHexViewer::Watch() {
   const QString text = txt_offset_->text();
   if (text.size() <= 5 || !IsHexNumber(text.toStdString())) return;
   if (text.toUInt(nullptr, 16) != watch_offset_) return;  // the user is editing
-  const hex_view::Window window = hex_view::ReadWindow(Local(path), watch_offset_);
+  const hex_view::Window window = hex_view::ReadWindow(LocalPath(path), watch_offset_);
   if (!window.ok) return;
   // A resize shows too: the window may be the same, but not the length.
   if (hex_view::WindowSum(window.bytes) != watch_sum_ || window.rom_length != watch_length_)

@@ -23,10 +23,6 @@ QString English(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-bool IsRomPath(const QString& path) {
-  return !path.isEmpty() && IsRomKind(FileKind(path));
-}
-
 // The busy pointer for as long as the file work runs, restored on every path.
 class BusyCursor {
  public:
