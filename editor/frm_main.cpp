@@ -25,6 +25,7 @@
 #include "editor/file_commands.h"
 #include "editor/frm_ask.h"
 #include "editor/frm_ivrel_ide.h"
+#include "editor/live_update_window.h"
 #include "editor/menu_names.h"
 #include "editor/notes_box.h"
 #include "editor/open_dialog.h"
@@ -104,6 +105,7 @@ FrmMain::FrmMain(const QString& settings_path, QWidget* parent)
   connect(Action(menu::kBatchCompiler), &QAction::triggered, rom_tools_,
           &RomToolWindows::ShowBatchCompiler);
   search_windows_ = new SearchWindows(this);
+  live_update_ = new LiveUpdateWindow(this);
   connect(Action(menu::kDecompileOptions), &QAction::triggered, this,
           [this] { doc_commands_->ShowDecompileOptions(ActiveDocument()); });
   connect(Action(menu::kCommandHelp), &QAction::triggered, this,
@@ -649,7 +651,8 @@ void FrmMain::WriteSettingsAtExit() {
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {
-  if (!exit_confirmed_ && !RunExitQuestions()) {
+  // A downloaded update leaves only through its Finish button.
+  if (live_update_->IsUpdateReady() || (!exit_confirmed_ && !RunExitQuestions())) {
     event->ignore();
     return;
   }

@@ -18,6 +18,7 @@ namespace korvex {
 class DocumentCommandHost;
 class FileCommands;
 class FrmIvrelIDE;
+class LiveUpdateWindow;
 class RomToolWindows;
 class SearchWindows;
 class StatusPanels;
@@ -73,6 +74,7 @@ class FrmMain : public QMainWindow {
   // Find and Replace, Goto.
   SearchWindows* Searches() const { return search_windows_; }
   TextAdjusterCommands* TextAdjusterTool() const { return text_adjuster_; }
+  LiveUpdateWindow* LiveUpdate() const { return live_update_; }
   // "Notes.txt", beside Settings.ini.
   QString NotesPath() const;
   // The format settings on a document's text box.
@@ -120,6 +122,7 @@ class FrmMain : public QMainWindow {
   RomToolWindows* rom_tools_ = nullptr;
   SearchWindows* search_windows_ = nullptr;
   TextAdjusterCommands* text_adjuster_ = nullptr;
+  LiveUpdateWindow* live_update_ = nullptr;
   TabStrip* tab_strip_ = nullptr;
   QStackedWidget* documents_ = nullptr;
   StatusPanels* status_ = nullptr;

@@ -133,10 +133,14 @@ QString DataFolderPath() {
       QByteArray::fromStdString(DataFolder(QFile::encodeName(ProgramFolder()).toStdString())));
 }
 
+bool IsWritableFolder(const QString& folder) {
+  QTemporaryFile probe(folder + QStringLiteral("/.korvex-write-test-XXXXXX"));
+  return probe.open();
+}
+
 QString DefaultSettingsPath() {
   const QString program = ProgramFolder();
-  QTemporaryFile probe(program + QStringLiteral("/.korvex-write-test-XXXXXX"));
-  if (probe.open()) return program + QStringLiteral("/Settings.ini");
+  if (IsWritableFolder(program)) return program + QStringLiteral("/Settings.ini");
   QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   if (config.isEmpty()) config = QDir::homePath() + QStringLiteral("/.config");
   QDir().mkpath(config + QStringLiteral("/korvex"));

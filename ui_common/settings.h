@@ -59,6 +59,9 @@ bool WriteExitSettings(IniFile& file, const Settings& s, bool window_minimized);
 // Settings.ini lives in the program folder when that is writable, else in
 // $XDG_CONFIG_HOME/korvex/.
 QString DefaultSettingsPath();
+// True when files can be created in `folder`: a portable copy's folder, not an
+// installed one's.
+bool IsWritableFolder(const QString& folder);
 QString ProgramFolder();
 // The folder of the standard headers, the templates and the guide: the program
 // folder, else an installed copy's share/korvex (the rule of korvex-cli too).

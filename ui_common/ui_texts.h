@@ -154,4 +154,37 @@ inline constexpr int kIncludeStdAttacks = 5012;
 inline constexpr int kBatchSelectAll = 5013;
 inline constexpr int kBatchDeselectAll = 5014;
 
+// Live Update.
+inline constexpr int kLiveUpdate = 10000;
+inline constexpr int kStep1 = 10001;
+inline constexpr int kStep2 = 10002;
+inline constexpr int kStep3 = 10003;
+inline constexpr int kUpdateWelcome = 10004;
+inline constexpr int kUpdateConnecting = 10005;
+inline constexpr int kConfigBytesRetrieved = 10006;
+inline constexpr int kYourVersion = 10007;
+inline constexpr int kNewestVersion = 10008;
+inline constexpr int kUpdateAvailable = 10009;
+inline constexpr int kNoUpdate = 10010;
+inline constexpr int kDownloadingUpdateFor = 10011;
+inline constexpr int kDestination = 10012;
+inline constexpr int kKbOf = 10013;
+inline constexpr int kKbDownloaded = 10014;
+inline constexpr int kMbOf = 10015;
+inline constexpr int kMbDownloaded = 10016;
+inline constexpr int kDownloadOf = 10017;
+inline constexpr int kKbComplete = 10018;
+inline constexpr int kMbComplete = 10019;
+inline constexpr int kUpdateHostError = 10020;
+inline constexpr int kNextStep = 10021;
+inline constexpr int kUpdateCancel = 10022;
+inline constexpr int kFinish = 10023;
+inline constexpr int kUpdatesFolder = 10024;
+inline constexpr int kNoConfigUrl = 10025;
+inline constexpr int kInCallToBeginDownload = 10026;
+inline constexpr int kErrorDescription = 10027;
+inline constexpr int kUpdateNotVerified = 10028;
+inline constexpr int kUpdateByPackageManager = 10029;
+inline constexpr int kOnlyWebAddresses = 10030;
+
 }  // namespace korvex::txt

@@ -72,7 +72,8 @@ class MenusTest : public QObject {
     row("mnuGapscan", "Gapscan", "", false, false);
     row("mnuDravik", "Dravik", "", false, false);
     row("mnuGuide", "Guide", "F2", true, false);
-    row("mnuCheckNow", "Check Now...", "Ctrl+U", false, false);
+    // No update address is set, so no start-up check holds it back.
+    row("mnuCheckNow", "Check Now...", "Ctrl+U", true, false);
     row("mnuAutoCheck", "Automatically Check", "", true, true);
   }
   void ItemsHaveTheirCaptionsShortcutsAndFirstStates() {
