@@ -205,6 +205,7 @@ void FrmMain::Start(const QString& command_line) {
   status_->RefreshLockKeys();
   // The keyboard watch: tab switching and the lock-key panels.
   qApp->installEventFilter(this);
+  live_update_->StartUpCheck();
 }
 
 void FrmMain::RestoreWindowSize() {

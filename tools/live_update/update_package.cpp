@@ -157,6 +157,7 @@ UnpackResult UnpackUpdateArchive(const QString& archive_path, const QString& fol
       return result;
     }
   }
+  QSet<QString> files;
   for (const Entry& entry : entries) {
     const QString path = entry.parts.join(u'/');
     if (PassesLink(entry.parts, links, false)) return {false, Refused(path, "inside a link"), {}};
@@ -165,11 +166,13 @@ UnpackResult UnpackUpdateArchive(const QString& archive_path, const QString& fol
       return {false, Refused(path, "link out of the update folder"), {}};
     }
     if (!entry.hardlink.isNull()) {
+      // Only to a file this archive wrote before it.
       const auto target = SafeParts(entry.hardlink);
-      if (!target || target->isEmpty() || PassesLink(*target, links, true)) {
+      if (!target || !files.contains(target->join(u'/'))) {
         return {false, Refused(path, "hard link out of the update folder"), {}};
       }
     }
+    if (entry.type == AE_IFREG && entry.hardlink.isNull()) files.insert(path);
   }
 
   // Then the same entries written, under the folder; libarchive's own guards stay on.
