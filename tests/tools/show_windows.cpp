@@ -14,6 +14,7 @@
 #include "tools/find_replace/frm_find.h"
 #include "tools/goto_line/frm_goto.h"
 #include "tools/hex_viewer/frm_hex_viewer.h"
+#include "tools/live_update/frm_update.h"
 #include "tools/rom_resizer/frm_rom_resizer.h"
 #include "tools/script_templates/frm_template.h"
 #include "tools/text_adjuster/frm_text_adjuster.h"
@@ -21,7 +22,7 @@
 namespace korvex::testing {
 
 // Opens one window with a little sample content, for looking at it under a
-// real display: tools_tests --show <about|auto_save|compiler_output|hex_viewer|...>.
+// real display: tools_tests --show <about|auto_save|compiler_output|hex_viewer|live_update|...>.
 int ShowWindow(const QString& name) {
   const QString settings = QDir::temp().filePath(QStringLiteral("korvex-show-Settings.ini"));
   QWidget* window = nullptr;
@@ -86,6 +87,15 @@ int ShowWindow(const QString& name) {
     frm->LoadText(
         QStringLiteral("Hello [player]! The [team]leader waits for you at the gate.\n\nBye!"));
     window = frm;
+  } else if (name == QLatin1String("live_update")) {
+    // The server's address from KORVEX_SHOW_UPDATE_URL (say, a local test
+    // server); updates land in a scratch program folder, never this one.
+    const QString program = QDir::temp().filePath(QStringLiteral("korvex-show-program"));
+    QDir().mkpath(program);
+    UpdateTarget target = UpdateTarget::ThisProgram(qEnvironmentVariable("KORVEX_SHOW_UPDATE_URL"),
+                                                    QByteArray(32, '\0'));
+    target.program_folder = program;
+    window = new FrmUpdate(std::move(target), nullptr);
   } else {
     return 2;
   }

@@ -145,6 +145,8 @@ FrmUpdate::FrmUpdate(UpdateTarget target, QWidget* owner)
           [this](const QString& message) { ShowMessage(this, message, MsgIcon::kError); });
   connect(wizard_, &UpdateWizard::CloseRequest, this, &FrmUpdate::OnCloseRequest);
   ShowWizard();
+  // Enter at the welcome goes on, not out.
+  cmd_next_->setFocus();
 }
 
 void FrmUpdate::ShowWizard() {

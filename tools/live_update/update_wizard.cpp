@@ -111,6 +111,13 @@ QNetworkReply* UpdateWizard::Get(const QString& url) {
   return network_->get(request);
 }
 
+QNetworkReply* UpdateWizard::Take(QPointer<QNetworkReply>& slot) {
+  QNetworkReply* reply = slot;
+  slot = nullptr;
+  if (reply != nullptr) reply->deleteLater();
+  return reply;
+}
+
 void UpdateWizard::Drop(QPointer<QNetworkReply>& reply) {
   if (!reply) return;
   reply->disconnect(this);
@@ -172,10 +179,8 @@ void UpdateWizard::CheckVersion() {
 }
 
 void UpdateWizard::OnConfigFinished() {
-  QNetworkReply* reply = config_reply_;
-  config_reply_ = nullptr;
+  QNetworkReply* reply = Take(config_reply_);
   if (reply == nullptr) return;
-  reply->deleteLater();
   const QByteArray body =
       reply->error() == QNetworkReply::NoError ? reply->read(kMostConfigBytes) : QByteArray();
   const auto config = lu::ParseUpdateConfig(body.toStdString());
@@ -259,10 +264,8 @@ void UpdateWizard::DownloadArchive() {
 }
 
 void UpdateWizard::OnArchiveFinished() {
-  QNetworkReply* reply = archive_reply_;
-  archive_reply_ = nullptr;
+  QNetworkReply* reply = Take(archive_reply_);
   if (reply == nullptr) return;
-  reply->deleteLater();
   const QByteArray rest = reply->readAll();
   const bool written = archive_file_->write(rest) == rest.size() && archive_file_->flush();
   const qint64 size = archive_file_->size();
@@ -285,10 +288,8 @@ void UpdateWizard::OnArchiveFinished() {
 }
 
 void UpdateWizard::OnSignatureFinished() {
-  QNetworkReply* reply = signature_reply_;
-  signature_reply_ = nullptr;
+  QNetworkReply* reply = Take(signature_reply_);
   if (reply == nullptr) return;
-  reply->deleteLater();
   const QByteArray signature = reply->readAll();
   QFile file(archive_file_->fileName() + QLatin1String(kSignatureSuffix));
   if (reply->error() != QNetworkReply::NoError || signature.isEmpty() ||

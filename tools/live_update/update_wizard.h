@@ -96,6 +96,9 @@ class UpdateWizard : public QObject {
   void OnSignatureFinished();
   void ShowHostError();
   QNetworkReply* Get(const QString& url);
+  // A finished reply out of its slot, deleted once the event loop is back.
+  static QNetworkReply* Take(QPointer<QNetworkReply>& slot);
+  // A running reply stopped and forgotten.
   void Drop(QPointer<QNetworkReply>& reply);
   void Want(Focus focus);
 
