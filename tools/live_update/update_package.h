@@ -26,9 +26,9 @@ struct UnpackResult {
 };
 // Unpacks a ZIP (or any archive libarchive reads) into `folder`. Every entry
 // is checked first: an absolute path, a ".." part, a path through a link of
-// the archive, a link that points outside the folder, a hard link to a name
-// outside it, or a device or pipe refuses the whole archive before anything is
-// written. Top-level names in `reserved` (the archive itself) are refused too.
+// the archive, a link that points outside the folder, a hard link to anything
+// but a file the archive holds before it, or a device or pipe refuses the whole
+// archive before anything is written. Top-level names in `reserved` (the archive itself) are refused too.
 UnpackResult UnpackUpdateArchive(const QString& archive_path, const QString& folder,
                                  const QStringList& reserved = {});
 
