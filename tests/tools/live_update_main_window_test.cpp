@@ -1,5 +1,6 @@
 // Live Update as the main window runs it: the silent start-up check, and the
 // exit held while a downloaded update waits for Finish.
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include "editor/live_update_window.h"
 #include "editor/menu_names.h"
 #include "live_update_support.h"
+#include "support/dialog_driver.h"
 #include "test_registry.h"
 #include "tools/live_update/frm_update.h"
 #include "ui_common/ini_file.h"
@@ -73,6 +75,9 @@ class LiveUpdateMainWindowTest : public QObject {
     QVERIFY(frm && frm->isVisible());
     QCOMPARE(frm->parentWidget(), main_.get());
     QCOMPARE(frm->findChild<QStackedWidget*>()->currentIndex(), 1);
+    // Nothing downloaded yet: Esc is Cancel.
+    QTest::keyClick(frm, Qt::Key_Escape);
+    QTRY_VERIFY(main_->LiveUpdate()->Window() == nullptr);
   }
 
   void silentCheckWithoutAddressDoesNothing() {
@@ -80,6 +85,18 @@ class LiveUpdateMainWindowTest : public QObject {
     QVERIFY(CheckNow()->isEnabled());
     QVERIFY(main_->LiveUpdate()->Window() == nullptr);
     QTest::qWait(100);
+    QVERIFY(web_->requested.isEmpty());
+
+    // Asked for, the check says why it cannot go on, and the window closes.
+    CheckNow()->trigger();
+    FrmUpdate* frm = main_->LiveUpdate()->Window();
+    QVERIFY(frm && frm->isVisible());
+    DialogDriver driver;
+    driver.Then(DialogDriver::Click(QMessageBox::Ok));
+    frm->findChild<QPushButton*>(QStringLiteral("cmdNext"))->click();
+    QCOMPARE(driver.Seen(), QStringList({"A configuration download URL was not provided.\nLive "
+                                         "Update cannot continue."}));
+    QTRY_VERIFY(main_->LiveUpdate()->Window() == nullptr);
     QVERIFY(web_->requested.isEmpty());
   }
 
