@@ -28,7 +28,8 @@ struct UnpackResult {
 // is checked first: an absolute path, a ".." part, a path through a link of
 // the archive, a link that points outside the folder, a hard link to anything
 // but a file the archive holds before it, or a device or pipe refuses the whole
-// archive before anything is written. Top-level names in `reserved` (the archive itself) are refused too.
+// archive before anything is written. Top-level names in `reserved` (the archive itself) are
+// refused too.
 UnpackResult UnpackUpdateArchive(const QString& archive_path, const QString& folder,
                                  const QStringList& reserved = {});
 
