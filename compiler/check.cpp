@@ -177,7 +177,14 @@ class Checker {
 
     Place(context, lines, image.blank);
     context.symbols.SubstituteAll(lines);
-    const std::vector<std::string> substituted = lines;
+    std::vector<std::string> substituted = lines;
+    // A failed #org still ends the block before it, for the warnings.
+    std::vector<std::string_view> tokens;
+    for (std::size_t i = 0; i < substituted.size(); ++i) {
+      if (!failed_[i] || compiler::IsTextLine(source_->Prepared(i))) continue;
+      compiler::SplitTokens(source_->Prepared(i), tokens);
+      if (tokens[0] == "#org" || tokens[0] == "#seek") substituted[i] = source_->Prepared(i);
+    }
 
     context.pass = compiler::Pass::kWrite;
     compiler::RunPass(context, lines, &handler);

@@ -262,12 +262,12 @@ class Analysis {
     for (const Layout& layout : kLayouts) {
       if (layout.opcode != opcode || (layout.emerald_only && !emerald)) continue;
       const int ours = record.total_size;
-      const int difference = layout.size - ours;
+      const int difference = layout.size > ours ? layout.size - ours : ours - layout.size;
+      auto bytes = [](int n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); };
       std::string size = difference == 0
-                             ? "the same " + std::to_string(ours) + " bytes"
-                             : std::to_string(layout.size) + " bytes, " +
-                                   std::to_string(difference < 0 ? -difference : difference) +
-                                   (difference < 0 ? " fewer" : " more") + " than the " +
+                             ? "the same " + bytes(ours)
+                             : bytes(layout.size) + ", " + std::to_string(difference) +
+                                   (layout.size < ours ? " fewer" : " more") + " than the " +
                                    std::to_string(ours) + " written here";
       Warn(i, 0, "disputed-layout",
            "The games' own scripts read command 0x" + Hex(static_cast<std::uint32_t>(opcode)) +
@@ -373,7 +373,9 @@ class Analysis {
       const bool end = at == text.size();
       const bool brk = letter == U'n' || letter == U'l' || letter == U'p' || letter == U'x';
       if (!end && !brk) continue;
-      const std::size_t width = WithShortForms(text.substr(begin, at - begin)).size();
+      const std::u32string_view line = text.substr(begin, at - begin);
+      const std::size_t width =
+          line.find(U'[') == std::u32string_view::npos ? line.size() : WithShortForms(line).size();
       if (width > static_cast<std::size_t>(kDefaultTextLimit)) {
         problems_.push_back(
             source_.OnSpan(i, 2 + begin, at - begin, Severity::kWarning, "text-too-wide",
