@@ -177,20 +177,13 @@ class Checker {
 
     Place(context, lines, image.blank);
     context.symbols.SubstituteAll(lines);
-    std::vector<std::string> substituted = lines;
-    // A failed #org still ends the block before it, for the warnings.
-    std::vector<std::string_view> tokens;
-    for (std::size_t i = 0; i < substituted.size(); ++i) {
-      if (!failed_[i] || compiler::IsTextLine(source_->Prepared(i))) continue;
-      compiler::SplitTokens(source_->Prepared(i), tokens);
-      if (tokens[0] == "#org" || tokens[0] == "#seek") substituted[i] = source_->Prepared(i);
-    }
+    // Before the second pass rewrites "0x" in the buffer.
+    compiler::AnalyseScript(*source_, context, lines, failed_, problems_, result_.symbols);
 
     context.pass = compiler::Pass::kWrite;
     compiler::RunPass(context, lines, &handler);
     context.line = 0;
 
-    compiler::AnalyseScript(*source_, context, substituted, problems_, result_.symbols);
     AddScriptSymbols();
     Finish();
   }

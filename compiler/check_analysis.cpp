@@ -141,10 +141,15 @@ class Analysis {
   Analysis(const CheckSource& source, const CompileContext& context, std::vector<Problem>& problems)
       : source_(source), context_(context), problems_(problems) {}
 
-  void Walk(const std::vector<std::string>& lines) {
+  void Walk(const std::vector<std::string>& lines, const std::vector<bool>& failed) {
     std::vector<std::string_view> tokens;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      const std::string& line = lines[i];
+      std::string_view line = lines[i];
+      if (line.empty() && i < failed.size() && failed[i]) {
+        // A failed #org still ends the block before it.
+        std::string_view prepared = source_.Prepared(i);
+        if (prepared.starts_with("#org ") || prepared.starts_with("#seek ")) line = prepared;
+      }
       if (line.empty()) continue;
       if (IsTextLine(line)) {
         Writes(i);
@@ -352,30 +357,34 @@ class Analysis {
   void CheckText(std::size_t i) {
     std::string_view line = source_.Prepared(i);
     if (line.size() <= 2) return;
-    const std::u32string text = DecodeWindows1252(line.substr(2));
-    for (const TextSpan& span : UnknownBracketCodes(text)) {
-      std::string code(line.substr(2 + span.start, span.length));
-      problems_.push_back(source_.OnSpan(
-          i, 2 + span.start, span.length, Severity::kWarning, "unknown-text-code",
-          "The games know no text code \"" + code + "\": it is written as its characters."));
+    const std::string_view text = line.substr(2);
+    // Windows-1252 has one byte a character: positions agree with the decoded text.
+    if (text.find('[') != std::string_view::npos) {
+      for (const TextSpan& span : UnknownBracketCodes(DecodeWindows1252(text))) {
+        std::string code(text.substr(span.start, span.length));
+        problems_.push_back(source_.OnSpan(
+            i, 2 + span.start, span.length, Severity::kWarning, "unknown-text-code",
+            "The games know no text code \"" + code + "\": it is written as its characters."));
+      }
     }
     CheckTextLayout(i, text);
   }
 
   // The Text Adjuster's rule: a line holds 34 columns, text codes counted as their
   // short forms; a box shows two lines, \l scrolls them and \p starts a new box.
-  void CheckTextLayout(std::size_t i, std::u32string_view text) {
+  void CheckTextLayout(std::size_t i, std::string_view text) {
     std::size_t begin = 0;
     int lines_in_box = 1;
     for (std::size_t at = 0; at <= text.size(); ++at) {
-      char32_t letter = 0;
-      if (at + 1 < text.size() && text[at] == U'\\') letter = text[at + 1] | 0x20;
+      char letter = 0;
+      if (at + 1 < text.size() && text[at] == '\\') letter = static_cast<char>(text[at + 1] | 0x20);
       const bool end = at == text.size();
-      const bool brk = letter == U'n' || letter == U'l' || letter == U'p' || letter == U'x';
+      const bool brk = letter == 'n' || letter == 'l' || letter == 'p' || letter == 'x';
       if (!end && !brk) continue;
-      const std::u32string_view line = text.substr(begin, at - begin);
-      const std::size_t width =
-          line.find(U'[') == std::u32string_view::npos ? line.size() : WithShortForms(line).size();
+      const std::string_view line = text.substr(begin, at - begin);
+      const std::size_t width = line.find('[') == std::string_view::npos
+                                    ? line.size()
+                                    : WithShortForms(DecodeWindows1252(line)).size();
       if (width > static_cast<std::size_t>(kDefaultTextLimit)) {
         problems_.push_back(
             source_.OnSpan(i, 2 + begin, at - begin, Severity::kWarning, "text-too-wide",
@@ -383,15 +392,15 @@ class Analysis {
                                " columns wide; the box holds " + std::to_string(kDefaultTextLimit) +
                                " (text codes count as their short forms)."));
       }
-      if (end || letter == U'x') break;
-      if (letter == U'n' && ++lines_in_box == 3) {
+      if (end || letter == 'x') break;
+      if (letter == 'n' && ++lines_in_box == 3) {
         problems_.push_back(source_.OnSpan(
             i, 2 + at, 2, Severity::kWarning, "text-too-many-lines",
             "A third line starts here before any \\p, but the message box shows two: use \\l to "
             "scroll or \\p for a new box."));
       }
-      if (letter == U'l') lines_in_box = std::max(lines_in_box, 2);
-      if (letter == U'p') lines_in_box = 1;
+      if (letter == 'l') lines_in_box = std::max(lines_in_box, 2);
+      if (letter == 'p') lines_in_box = 1;
       begin = at + 2;
       ++at;
     }
@@ -427,10 +436,10 @@ class Analysis {
 }  // namespace
 
 void AnalyseScript(const CheckSource& source, const CompileContext& context,
-                   const std::vector<std::string>& lines, std::vector<Problem>& problems,
-                   std::vector<Symbol>& symbols) {
+                   const std::vector<std::string>& lines, const std::vector<bool>& failed,
+                   std::vector<Problem>& problems, std::vector<Symbol>& symbols) {
   Analysis analysis(source, context, problems);
-  analysis.Walk(lines);
+  analysis.Walk(lines, failed);
   analysis.CountPendingUses();
   analysis.Finish(symbols);
 }

@@ -128,13 +128,14 @@ Placed PlaceWorded(const CompileContext& context, const std::vector<std::string_
   const std::string& message = failure.message;
   std::string_view keyword = tokens.empty() ? std::string_view() : tokens[0];
   const std::size_t given = tokens.empty() ? 0 : tokens.size() - 1;
-  if (message.starts_with("Unknown keyword")) {
+  auto unknown = [&] {
     std::string second = "No command, statement or directive is called " + Quoted(keyword) + ".";
     if (std::string near = NearestKeyword(keyword); !near.empty())
       second += " Did you mean \"" + near + "\"?";
     if (keyword.empty()) second = "The line begins with a space, which makes an empty keyword.";
-    return {0, second};
-  }
+    return second;
+  };
+  if (message.starts_with("Unknown keyword")) return {0, unknown()};
   if (message.starts_with("Invalid keyword")) {
     const int opcode = context.names.OpcodeByName(keyword);
     if (opcode >= 0) {
@@ -145,7 +146,12 @@ Placed PlaceWorded(const CompileContext& context, const std::vector<std::string_
     return {0, Quoted(keyword) + " exists on Emerald only."};
   }
   if (message.starts_with("No #org")) {
-    return {0, Quoted(keyword) + " writes bytes, but no #org or #seek comes before it."};
+    // An unknown keyword before the first #org gets this message too.
+    const bool known = context.names.OpcodeByName(keyword) >= 0 || keyword == "=" ||
+                       WordTable().contains(keyword) || DirectiveTable().contains(keyword);
+    if (!known) return {0, unknown()};
+    return {0, (keyword == "=" ? std::string("This text line") : Quoted(keyword)) +
+                   " writes bytes, but no #org or #seek comes before it."};
   }
   if (message.starts_with("Too many")) {
     const std::size_t expected = ExpectedCount(message);

@@ -2,63 +2,17 @@
 // problem on the script, leaves the ROM file as it was, and agrees with a compile
 // of the same script into the same ROM: the compile fails exactly when the check
 // finds an error, and then on a line the check names with the same code.
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <iterator>
 #include <string>
-#include <vector>
 
 #include "compiler/check.h"
 #include "compiler/compiler.h"
+#include "fuzz/fuzz_rom_file.h"
 #include "fuzz/fuzz_support.h"
 
-namespace {
-
 using korvex::fuzz::Check;
-
-constexpr std::size_t kRomSize = 0x40000;
-
-std::vector<char> ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A small FireRed ROM with a stretch of free space, written once per process
-// and again after each compile that changed it.
-class RomFile {
- public:
-  RomFile() {
-    char pattern[] = "/tmp/fuzz_check_XXXXXX";
-    Check(mkdtemp(pattern) != nullptr);
-    folder_ = pattern;
-    path_ = folder_ / "fuzz.gba";
-    image_.assign(kRomSize, '\xFF');
-    const char code[] = "BPRE";
-    for (int i = 0; i < 4; ++i) image_[0xAC + i] = code[i];
-    for (std::size_t i = 0x100; i < 0x8000; ++i) image_[i] = static_cast<char>(i * 7);
-    Reset();
-  }
-  ~RomFile() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  void Reset() const {
-    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-    out.write(image_.data(), static_cast<std::streamsize>(image_.size()));
-    Check(out.good());
-  }
-  bool Unchanged() const { return ReadAll(path_) == image_; }
-  std::string Path() const { return path_.string(); }
-
- private:
-  std::filesystem::path folder_;
-  std::filesystem::path path_;
-  std::vector<char> image_;
-};
-
-}  // namespace
+using korvex::fuzz::RomFile;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const RomFile rom;
@@ -69,11 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   korvex::CheckRequest request;
   request.script_text = script;
   request.program_folder = KORVEX_RESOURCES_DIR;
-  for (const char* game : korvex::fuzz::kGames) {
-    request.game = game;
-    const korvex::CheckResult blank = korvex::Check(request);
-    Check(blank.failure.empty());
-  }
+  // The first byte picks the game of the blank image.
+  request.game = korvex::fuzz::kGames[size == 0 ? 0 : data[0] % std::size(korvex::fuzz::kGames)];
+  Check(korvex::Check(request).failure.empty());
 
   request.game.clear();
   request.rom_path = rom.Path();
