@@ -70,26 +70,43 @@ Kind PointerKind(int opcode) {
   }
 }
 
-// Commands the games' own scripts read with other parameters than our table.
+// Commands the games' own scripts read with other parameters than our table, on
+// the games where they do.
+enum class Games { kAll, kNotRuby, kFireRed, kEmerald };
 struct Layout {
   int opcode;
-  bool emerald_only;     // differs only on Emerald, whose own 0xD3 and 0xD4 these are not
+  Games games;
   std::string_view how;  // the games' reading
   int size;              // bytes, the opcode included
 };
 constexpr Layout kLayouts[] = {
-    {0x1B, false, "as two bytes (two script-local values compared)", 3},
-    {0x2C, false, "as two variables (the hour and minute a clock is set to)", 5},
-    {0x72, false, "without parameters on FireRed, LeafGreen and Emerald", 1},
-    {0x74, false, "as left, top, multichoice number and a B-button switch", 5},
-    {0x8A, false, "as a berry tree, a berry and a growth stage", 4},
-    {0x96, false, "as one variable (what news is active)", 3},
-    {0xB1, false, "as a byte and three variables", 8},
-    {0xC8, false, "as one pointer (a help text) on FireRed and LeafGreen", 5},
-    {0xCC, false, "as a stat byte and a dword value", 6},
-    {0xD3, true, "on Emerald as one word (a puzzle's tile objects)", 3},
-    {0xD4, true, "on Emerald without parameters", 1},
+    {0x1B, Games::kAll, "as two bytes (two script-local values compared)", 3},
+    {0x2C, Games::kAll, "as two variables (the hour and minute a clock is set to)", 5},
+    {0x72, Games::kNotRuby, "without parameters", 1},
+    {0x74, Games::kAll, "as left, top, multichoice number and a B-button switch", 5},
+    {0x8A, Games::kAll, "as a berry tree, a berry and a growth stage", 4},
+    {0x96, Games::kAll, "as one variable (what news is active)", 3},
+    {0xB1, Games::kAll, "as a byte and three variables", 8},
+    {0xC8, Games::kFireRed, "as one pointer (a help text)", 5},
+    {0xCC, Games::kAll, "as a stat byte and a dword value", 6},
+    {0xD3, Games::kEmerald, "on Emerald as one word (a puzzle's tile objects)", 3},
+    {0xD4, Games::kEmerald, "on Emerald without parameters", 1},
 };
+
+bool LayoutApplies(Games games, const GameProfile& profile) {
+  const std::string& code = profile.game_code;
+  switch (games) {
+    case Games::kAll:
+      return true;
+    case Games::kNotRuby:
+      return code != "AXV" && code != "AXP";
+    case Games::kFireRed:
+      return profile.fire_red_family;
+    case Games::kEmerald:
+      return code == "BPE";
+  }
+  return false;
+}
 
 struct Block {
   std::string label;  // "" for a static #org
@@ -263,9 +280,8 @@ class Analysis {
       if (record.params[p].type == ParamType::kPointer && IsLabel(tokens[p + 1]))
         Use(i, p + 1, tokens[p + 1], PointerKind(opcode), tokens[0]);
     }
-    const bool emerald = context_.profile.game_code == "BPE";
     for (const Layout& layout : kLayouts) {
-      if (layout.opcode != opcode || (layout.emerald_only && !emerald)) continue;
+      if (layout.opcode != opcode || !LayoutApplies(layout.games, context_.profile)) continue;
       const int ours = record.total_size;
       const int difference = layout.size > ours ? layout.size - ours : ours - layout.size;
       auto bytes = [](int n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); };

@@ -96,6 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
              {"2:1:13 invalid-keyword"}},
         Case{
             "EmeraldOnlyWordsElsewhere", "BPR", "#org 0x100\ncmdd3 0x1", {"2:1:5 invalid-keyword"}},
+        Case{"RubyReadsShowboxAsWeDo", "AXV", "#org 0x100\nshowbox 0x0 0x0 0x1 0x1", {}},
+        Case{"FireRedReadsShowboxBare",
+             "BPR",
+             "#org 0x100\nshowbox 0x0 0x0 0x1 0x1\ncmdc8",
+             {"2:1:7 disputed-layout", "3:1:5 disputed-layout"}},
         Case{"EmeraldReadsD3AndD4Otherwise",
              "BPE",
              "#org 0x100\nbraille2 0x800000\nbufferitems 0x0 0x1 0x2\ncmdd3 0x1",
