@@ -21,29 +21,6 @@ std::string ToTerminal(const std::string& bytes) {
   return ToUtf8(DecodeWindows1252(bytes));
 }
 
-// Takes every "--header FILE" and "--header=FILE" out of args (they repeat, which
-// the shared parser's map cannot hold). False when one lacks its FILE.
-bool TakeHeaders(std::vector<std::string>& args, std::vector<std::string>& headers) {
-  std::vector<std::string> rest;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--") {
-      rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
-      break;
-    }
-    if (arg == "--header") {
-      if (i + 1 == args.size()) return false;
-      headers.push_back(args[++i]);
-    } else if (arg.starts_with("--header=")) {
-      headers.push_back(arg.substr(9));
-    } else {
-      rest.push_back(arg);
-    }
-  }
-  args = std::move(rest);
-  return true;
-}
-
 }  // namespace
 
 const std::string_view kCompileHelp =

@@ -59,6 +59,10 @@ std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args,
                                     std::span<const OptionSpec> specs, std::string_view context,
                                     Io& io);
 
+// Takes every "--header FILE" and "--header=FILE" out of args (they repeat, which
+// ParseArgs's map cannot hold). False when one lacks its FILE.
+bool TakeHeaders(std::vector<std::string>& args, std::vector<std::string>& headers);
+
 // Reads bytes written in hexadecimal: each argument holds whitespace-separated groups
 // of two-digit pairs ("FD 01 FF", "FD01FF"). On malformed input *error says why.
 std::optional<std::vector<std::uint8_t>> ParseHexBytes(const std::vector<std::string>& words,
