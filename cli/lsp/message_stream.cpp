@@ -15,6 +15,13 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   });
 }
 
+std::size_t FindIgnoringCase(std::string_view text, std::string_view lower_needle) {
+  for (std::size_t at = 0; at + lower_needle.size() <= text.size(); ++at) {
+    if (EqualsIgnoringCase(text.substr(at, lower_needle.size()), lower_needle)) return at;
+  }
+  return std::string_view::npos;
+}
+
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -55,6 +62,11 @@ bool MessageReader::ReadHeaderLine(std::string& line, bool* too_long) {
 
 ReadOutcome MessageReader::Next() {
   ReadOutcome outcome;
+  if (pending_skip_ > 0) {
+    const std::size_t count = pending_skip_;
+    pending_skip_ = 0;
+    if (!Skip(in_, count)) return outcome;
+  }
   std::string line;
   bool too_long = false;
   // Blank lines between messages are tolerated, as some clients send them.
@@ -75,6 +87,10 @@ ReadOutcome MessageReader::Next() {
       outcome.problem = "too many header lines";
       return outcome;
     } else {
+      // The body of a message that could not be framed runs straight into the
+      // next header; the header is still found, so the stream gets back in step.
+      const std::size_t junk = FindIgnoringCase(line, "content-length:");
+      if (junk != std::string::npos && junk > 0) line.erase(0, junk);
       const std::size_t colon = line.find(':');
       const std::string_view name = Trimmed(std::string_view(line).substr(0, colon));
       if (colon == std::string::npos) {
@@ -107,7 +123,7 @@ ReadOutcome MessageReader::Next() {
     return outcome;
   }
   if (length > kMaxMessageBytes) {
-    if (!Skip(in_, length)) return ReadOutcome{};
+    pending_skip_ = length;
     outcome.kind = ReadOutcome::Kind::kTooLarge;
     outcome.problem = "a message of " + std::to_string(length) + " bytes is over the limit of " +
                       std::to_string(kMaxMessageBytes) + " bytes";

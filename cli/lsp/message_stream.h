@@ -21,7 +21,7 @@ struct ReadOutcome {
   enum class Kind {
     kMessage,    // body holds the message's bytes
     kBadHeader,  // a header block without a usable Content-Length; skipped
-    kTooLarge,   // a body over kMaxMessageBytes; its bytes were read and dropped
+    kTooLarge,   // a body over kMaxMessageBytes; the next call reads and drops its bytes
     kEnd,        // the input ended (possibly inside a message)
   };
   Kind kind = Kind::kEnd;
@@ -39,6 +39,9 @@ class MessageReader {
   // *too_long is set when the line was cut at kMaxHeaderLineBytes.
   bool ReadHeaderLine(std::string& line, bool* too_long);
   std::istream& in_;
+  // Bytes of a refused message still to be dropped. They are dropped on the next
+  // call, so the refusal reaches the client before the reader waits for them.
+  std::size_t pending_skip_ = 0;
 };
 
 // Writes one framed message and flushes, so the client sees it at once.

@@ -1,0 +1,235 @@
+// korvex-cli lsp driven over pipes, as an editor drives it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "cli/lsp_session.h"
+#include "support/rom_builder.h"
+
+namespace korvex::testing {
+namespace {
+
+using nlohmann::json;
+
+json At(int line, int character) {
+  return {{"line", line}, {"character", character}};
+}
+
+class LanguageServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ofstream(dir_ / "std.ivh") << "#define MSG_NORMAL 6\n";
+    std::ofstream(dir_ / "flags.ivh") << "#define FLAG_SEEN 0x200\n";
+    uri_ = "file://" + (dir_ / "script.ivc").string();
+  }
+  json Options() const { return {{"dataDir", dir_.Path().string()}}; }
+  void Open(LspSession& session, const std::string& text) {
+    session.Notify("textDocument/didOpen",
+                   {{"textDocument",
+                     {{"uri", uri_}, {"languageId", "ivrel"}, {"version", 1}, {"text", text}}}});
+  }
+  json Place(int line, int character) const {
+    return {{"textDocument", {{"uri", uri_}}}, {"position", At(line, character)}};
+  }
+
+  TempDir dir_;
+  std::string uri_;
+};
+
+TEST_F(LanguageServerTest, ChecksCompletesHoversAndShutsDown) {
+  LspSession session;
+  session.Request(1, "initialize",
+                  {{"processId", nullptr},
+                   {"capabilities", json::object()},
+                   {"initializationOptions", Options()}});
+  const auto initialized = session.Response(1);
+  ASSERT_TRUE(initialized);
+  const json& capabilities = (*initialized)["result"]["capabilities"];
+  EXPECT_EQ(capabilities["textDocumentSync"]["change"], 1);
+  EXPECT_EQ(capabilities["hoverProvider"], true);
+  EXPECT_EQ(capabilities["definitionProvider"], true);
+  EXPECT_EQ(capabilities["documentSymbolProvider"], true);
+  session.Notify("initialized", json::object());
+
+  Open(session, "#dynamic 0x800000\n#org @main\nmsgbox @hi MSG_NORMAL\nbogus 1\nend\n");
+  auto published = session.Diagnostics();
+  ASSERT_TRUE(published);
+  const json& params = (*published)["params"];
+  EXPECT_EQ(params["uri"], uri_);
+  EXPECT_EQ(params["version"], 1);
+  ASSERT_FALSE(params["diagnostics"].empty()) << params.dump();
+  const json& first = params["diagnostics"][0];
+  EXPECT_EQ(first["range"]["start"]["line"], 3) << first.dump();
+  EXPECT_EQ(first["severity"], 1);
+  EXPECT_EQ(first["source"], "korvex");
+  EXPECT_TRUE(first["code"].is_string());
+
+  session.Request(2, "textDocument/hover", Place(2, 3));
+  const auto hover = session.Response(2);
+  ASSERT_TRUE(hover);
+  EXPECT_NE((*hover)["result"]["contents"]["value"].get<std::string>().find("msgbox"),
+            std::string::npos)
+      << hover->dump();
+  EXPECT_EQ((*hover)["result"]["range"]["start"], At(2, 0));
+  EXPECT_EQ((*hover)["result"]["range"]["end"], At(2, 6));
+
+  session.Request(3, "textDocument/completion", Place(2, 3));
+  const auto completion = session.Response(3);
+  ASSERT_TRUE(completion);
+  bool offered = false;
+  for (const json& item : (*completion)["result"]["items"]) {
+    EXPECT_TRUE(item["label"].get<std::string>().starts_with("msg")) << item.dump();
+    if (item["label"] != "msgbox") continue;
+    offered = true;
+    // The typed "msg" is what the completion replaces.
+    EXPECT_EQ(item["textEdit"]["range"]["start"], At(2, 0));
+    EXPECT_EQ(item["textEdit"]["range"]["end"], At(2, 3));
+    EXPECT_EQ(item["textEdit"]["newText"], "msgbox");
+  }
+  EXPECT_TRUE(offered) << completion->dump();
+
+  // Full text on change; the mended script has nothing to report.
+  session.Notify(
+      "textDocument/didChange",
+      {{"textDocument", {{"uri", uri_}, {"version", 2}}},
+       {"contentChanges", {{{"text", "#org 0x100\nmsgbox 0x800000 MSG_NORMAL\nend\n"}}}}});
+  published = session.Diagnostics();
+  ASSERT_TRUE(published);
+  EXPECT_EQ((*published)["params"]["version"], 2);
+  EXPECT_EQ((*published)["params"]["diagnostics"], json::array()) << published->dump();
+
+  session.Request(4, "shutdown", nullptr);
+  const auto shutdown = session.Response(4);
+  ASSERT_TRUE(shutdown);
+  EXPECT_TRUE((*shutdown)["result"].is_null());
+  session.Notify("exit", nullptr);
+  EXPECT_EQ(session.ExitCode(), 0);
+}
+
+// Columns go out in UTF-16 units: an emoji before a character counts twice.
+TEST_F(LanguageServerTest, CharactersWindows1252LacksAreReportedWhereTheyStand) {
+  LspSession session;
+  session.Initialize(Options());
+  Open(session,
+       "#org 0x100\nmsgbox @t MSG_NORMAL\nend\n#org @t\n= \xF0\x9F\x98\x80 x\xE2\x98\x83 "
+       "\xC3\xA9\n");
+  const auto published = session.Diagnostics();
+  ASSERT_TRUE(published);
+  std::vector<std::pair<json, json>> ranges;
+  for (const json& diagnostic : (*published)["params"]["diagnostics"]) {
+    if (diagnostic["code"] != "not-windows-1252") continue;
+    ranges.emplace_back(diagnostic["range"]["start"], diagnostic["range"]["end"]);
+    EXPECT_EQ(diagnostic["severity"], 1);
+  }
+  const std::vector<std::pair<json, json>> expected = {{At(4, 2), At(4, 4)}, {At(4, 6), At(4, 7)}};
+  EXPECT_EQ(ranges, expected) << published->dump();
+}
+
+TEST_F(LanguageServerTest, ListsTheOrgBlocks) {
+  LspSession session;
+  session.Initialize(Options());
+  Open(session, "#dynamic 0x800000\n#org @main\nmsgbox @hi MSG_NORMAL\nend\n\n#org @hi\n= Hi\n");
+  session.Request(2, "textDocument/documentSymbol", {{"textDocument", {{"uri", uri_}}}});
+  const auto symbols = session.Response(2);
+  ASSERT_TRUE(symbols);
+  const json& list = (*symbols)["result"];
+  ASSERT_EQ(list.size(), 2u) << symbols->dump();
+  EXPECT_EQ(list[0]["name"], "@main");
+  // A block ends at its last written line, not at the blank lines after it.
+  EXPECT_EQ(list[0]["range"]["start"], At(1, 0));
+  EXPECT_EQ(list[0]["range"]["end"], At(3, 3));
+  EXPECT_EQ(list[1]["name"], "@hi");
+  EXPECT_EQ(list[1]["range"]["end"], At(6, 4));
+}
+
+TEST_F(LanguageServerTest, WaitsForInitializeAndFaultsAnExitWithoutShutdown) {
+  LspSession session;
+  session.Request(7, "textDocument/hover", Place(0, 0));
+  const auto early = session.Response(7);
+  ASSERT_TRUE(early);
+  EXPECT_EQ((*early)["error"]["code"], -32002);
+  session.Initialize(Options());
+  session.Notify("exit", nullptr);
+  EXPECT_EQ(session.ExitCode(), 1);
+}
+
+// Whatever arrives, the server answers as JSON-RPC says and then goes on serving.
+TEST_F(LanguageServerTest, BadInputGetsAnErrorAndTheServerLivesOn) {
+  const std::string huge_header = "X-Padding: " + std::string(100000, 'a') + "\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::optional<int> error;  // nullopt: no answer at all
+  };
+  const std::vector<Case> cases = {
+      {"not JSON", LspSession::Frame("{oops"), -32700},
+      {"not UTF-8", LspSession::Frame("{\"jsonrpc\":\"2.0\",\"id\":5,\"method\":\"x\xff\"}"),
+       -32700},
+      {"no Content-Length", "Content-Type: application/json\r\n\r\n{}", -32700},
+      {"Content-Length not a number", "Content-Length: twelve\r\n\r\n", -32700},
+      {"a header line without end", huge_header + "Content-Length: 2\r\n\r\n{}", -32700},
+      {"not an object", LspSession::Frame("[1,2]"), -32600},
+      {"an id that is an object", LspSession::Frame(R"({"jsonrpc":"2.0","id":{},"method":"x"})"),
+       -32600},
+      {"unknown request", LspSession::Frame(R"({"jsonrpc":"2.0","id":5,"method":"no/such"})"),
+       -32601},
+      {"unknown notification", LspSession::Frame(R"({"jsonrpc":"2.0","method":"no/such"})"),
+       std::nullopt},
+      {"hover without a position",
+       LspSession::Frame(R"({"jsonrpc":"2.0","id":5,"method":"textDocument/hover",)"
+                         R"("params":{"textDocument":{"uri":"file:///a.ivc"}}})"),
+       -32602},
+      {"a negative line",
+       LspSession::Frame(R"({"jsonrpc":"2.0","id":5,"method":"textDocument/definition",)"
+                         R"("params":{"textDocument":{"uri":"file:///a.ivc"},)"
+                         R"("position":{"line":-1,"character":0}}})"),
+       -32602},
+      {"a change to a closed document",
+       LspSession::Frame(R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{)"
+                         R"("textDocument":{"uri":"file:///none.ivc","version":2},)"
+                         R"("contentChanges":[{"text":"end"}]}})"),
+       std::nullopt},
+  };
+  LspSession session;
+  session.Initialize(Options());
+  Open(session, "#org 0x100\nend\n");
+  ASSERT_TRUE(session.Diagnostics());
+  int probe = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(session.SendRaw(c.bytes));
+    // Positions outside the text get null, and prove the server still reads.
+    session.Request(++probe, "textDocument/hover", Place(99, 0));
+    auto reply = session.Next();
+    ASSERT_TRUE(reply);
+    if (c.error) {
+      EXPECT_EQ((*reply)["error"]["code"], *c.error) << reply->dump();
+      reply = session.Next();
+      ASSERT_TRUE(reply);
+    }
+    EXPECT_EQ((*reply)["id"], probe) << reply->dump();
+    EXPECT_TRUE((*reply)["result"].is_null()) << reply->dump();
+  }
+  // A character past the end of its line is outside the text too.
+  session.Request(200, "textDocument/hover", Place(1, 4));
+  const auto past = session.Response(200);
+  ASSERT_TRUE(past);
+  EXPECT_TRUE((*past)["result"].is_null()) << past->dump();
+}
+
+// A length no message may have is refused at once, without waiting for (or
+// holding) its bytes; the server ends when the input does.
+TEST_F(LanguageServerTest, RefusesAnOversizedMessage) {
+  LspSession session;
+  session.Initialize(Options());
+  ASSERT_TRUE(session.SendRaw("Content-Length: 99999999999999999999999\r\n\r\n{}"));
+  const auto refused = session.Next();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ((*refused)["error"]["code"], -32700);
+  EXPECT_TRUE((*refused)["id"].is_null());
+  session.CloseInput();
+  EXPECT_EQ(session.ExitCode(), 1);
+}
+
+}  // namespace
+}  // namespace korvex::testing
