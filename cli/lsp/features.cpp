@@ -296,7 +296,7 @@ json DefinitionAt(const OpenDocument& document, int line, int column) {
         {.script_folder = document.path.empty()
                               ? std::string()
                               : std::filesystem::path(document.path).parent_path().string(),
-         .program_folder = ""});
+         .program_folder = document.program_folder});
     if (path.empty()) return nullptr;
     return {{"uri", FileUriFromPath(AbsolutePath(path))}, {"range", HeaderRange(0, 0, 0)}};
   }

@@ -234,6 +234,7 @@ void LanguageServer::Open(const json& params) {
   OpenDocument document;
   document.uri = Member(item, "uri", json::value_t::string, "textDocument").get<std::string>();
   document.path = PathFromFileUri(document.uri).value_or("");
+  document.program_folder = options_.program_folder;
   if (item.contains("version") && item["version"].is_number_integer())
     document.version = item["version"].get<int>();
   document.text =

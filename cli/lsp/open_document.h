@@ -12,6 +12,8 @@ struct OpenDocument {
   std::string uri;
   // Its local path when the URI is a file: URI; empty for unsaved buffers.
   std::string path;
+  // Where bare #include names are looked up: the standard headers' folder.
+  std::string program_folder;
   int version = 0;
   DocumentText text;
   CheckResult check;

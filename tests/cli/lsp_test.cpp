@@ -142,6 +142,30 @@ TEST_F(LanguageServerTest, ListsTheOrgBlocks) {
   EXPECT_EQ(list[1]["range"]["end"], At(6, 4));
 }
 
+TEST_F(LanguageServerTest, GoesToDefinitions) {
+  LspSession session;
+  session.Initialize(Options());
+  Open(session, "#include flags.ivh\n#org 0x100\nend\n");
+  const std::string header_uri = "file://" + (dir_ / "flags.ivh").string();
+  struct Case {
+    int line;
+    int character;
+    json expected;
+  };
+  const Case cases[] = {
+      {0, 12, {{"uri", header_uri}, {"range", {{"start", At(0, 0)}, {"end", At(0, 0)}}}}},
+      {0, 3, nullptr},  // the directive itself
+      {1, 2, nullptr},
+  };
+  int id = 10;
+  for (const Case& c : cases) {
+    session.Request(++id, "textDocument/definition", Place(c.line, c.character));
+    const auto reply = session.Response(id);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((*reply)["result"], c.expected) << c.line << ":" << c.character;
+  }
+}
+
 TEST_F(LanguageServerTest, WaitsForInitializeAndFaultsAnExitWithoutShutdown) {
   LspSession session;
   session.Request(7, "textDocument/hover", Place(0, 0));
