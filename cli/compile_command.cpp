@@ -1,5 +1,4 @@
 // korvex-cli compile: scripts into a ROM, as the editor and the batch compiler do.
-#include <filesystem>
 #include <ostream>
 
 #include "cli/subcommand_handlers.h"
@@ -49,24 +48,15 @@ const std::string_view kCompileHelp =
     "Exit status: 0 every script compiled, 1 any failed, 2 a usage error.\n";
 
 int RunCompile(const std::vector<std::string>& arguments, Io& io) {
-  std::vector<std::string> args = arguments;
   std::vector<std::string> headers;
-  if (!TakeHeaders(args, headers))
-    return UsageError(io, "compile", "--header needs a FILE", kUsage);
-  const auto parsed = ParseArgs(args, kOptions, "compile", io);
-  if (!parsed) {
-    io.err << kUsage;
-    return 2;
-  }
+  const auto parsed = ParseArgsWithHeaders(arguments, kOptions, "compile", kUsage, io, headers);
+  if (!parsed) return 2;
   const bool debug = parsed->Has("debug");
   const std::vector<std::string>& positional = parsed->positional;
   const std::size_t first_script = debug ? 0 : 1;
   if (positional.size() <= first_script) {
     return UsageError(io, "compile", debug ? "SCRIPT is needed" : "ROM and SCRIPT are needed",
                       kUsage);
-  }
-  for (const std::string& header : headers) {
-    if (header.empty()) return UsageError(io, "compile", "--header needs a FILE", kUsage);
   }
 
   CompileRequest request;
@@ -75,11 +65,7 @@ int RunCompile(const std::vector<std::string>& arguments, Io& io) {
   request.log_enabled = !parsed->Has("no-log");
   request.program_folder =
       parsed->Has("data-dir") ? parsed->options.at("data-dir") : DataFolder(RunningProgramFolder());
-  for (const std::string& header : headers) {
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(header, error);
-    request.extra_headers.push_back(error ? header : absolute.string());
-  }
+  request.extra_headers = headers;
   request.batch = positional.size() - first_script > 1;
 
   CompilerState state;

@@ -52,14 +52,9 @@ const std::string_view kLspHelp =
     "the exit comes without a shutdown, 2 a usage error.\n";
 
 int RunLsp(const std::vector<std::string>& arguments, Io& io) {
-  std::vector<std::string> args = arguments;
   std::vector<std::string> headers;
-  if (!TakeHeaders(args, headers)) return UsageError(io, "lsp", "--header needs a FILE", kUsage);
-  const auto parsed = ParseArgs(args, kOptions, "lsp", io);
-  if (!parsed) {
-    io.err << kUsage;
-    return 2;
-  }
+  const auto parsed = ParseArgsWithHeaders(arguments, kOptions, "lsp", kUsage, io, headers);
+  if (!parsed) return 2;
   if (!parsed->positional.empty())
     return UsageError(io, "lsp", "unexpected argument '" + parsed->positional[0] + "'", kUsage);
   if (io.in == nullptr) return UsageError(io, "lsp", "no standard input", kUsage);
@@ -69,7 +64,7 @@ int RunLsp(const std::vector<std::string>& arguments, Io& io) {
                                                    : DataFolder(RunningProgramFolder());
   if (parsed->Has("game")) options.game = parsed->options.at("game");
   if (parsed->Has("rom")) options.rom_path = Absolute(parsed->options.at("rom"));
-  for (const std::string& header : headers) options.headers.push_back(Absolute(header));
+  options.headers = std::move(headers);
   return lsp::RunLanguageServer(*io.in, io.out, io.err, std::move(options));
 }
 

@@ -59,9 +59,13 @@ std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args,
                                     std::span<const OptionSpec> specs, std::string_view context,
                                     Io& io);
 
-// Takes every "--header FILE" and "--header=FILE" out of args (they repeat, which
-// ParseArgs's map cannot hold). False when one lacks its FILE.
-bool TakeHeaders(std::vector<std::string>& args, std::vector<std::string>& headers);
+// ParseArgs for a subcommand that also takes "--header FILE" (or "--header=FILE")
+// any number of times: those go to headers, made absolute. A usage error is
+// written with the usage lines and gives nullopt.
+std::optional<ParsedArgs> ParseArgsWithHeaders(const std::vector<std::string>& args,
+                                               std::span<const OptionSpec> specs,
+                                               std::string_view context, std::string_view usage,
+                                               Io& io, std::vector<std::string>& headers);
 
 // Reads bytes written in hexadecimal: each argument holds whitespace-separated groups
 // of two-digit pairs ("FD 01 FF", "FD01FF"). On malformed input *error says why.
