@@ -291,25 +291,4 @@ int UsageError(Io& io, std::string_view context, std::string_view message, std::
   return 2;
 }
 
-bool TakeHeaders(std::vector<std::string>& args, std::vector<std::string>& headers) {
-  std::vector<std::string> rest;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--") {
-      rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
-      break;
-    }
-    if (arg == "--header") {
-      if (i + 1 == args.size()) return false;
-      headers.push_back(args[++i]);
-    } else if (arg.starts_with("--header=")) {
-      headers.push_back(arg.substr(9));
-    } else {
-      rest.push_back(arg);
-    }
-  }
-  args = std::move(rest);
-  return true;
-}
-
 }  // namespace korvex::cli
