@@ -51,18 +51,21 @@ TEST_F(LanguageServerTest, ChecksCompletesHoversAndShutsDown) {
   EXPECT_EQ(capabilities["documentSymbolProvider"], true);
   session.Notify("initialized", json::object());
 
-  Open(session, "#dynamic 0x800000\n#org @main\nmsgbox @hi MSG_NORMAL\nbogus 1\nend\n");
+  Open(session,
+       "#dynamic 0x800000\n#org @main\nmsgbox @hi MSG_NORMAL\nbogus 1\nend\n#org @hi\n= Hi\n");
   auto published = session.Diagnostics();
   ASSERT_TRUE(published);
   const json& params = (*published)["params"];
   EXPECT_EQ(params["uri"], uri_);
   EXPECT_EQ(params["version"], 1);
   ASSERT_FALSE(params["diagnostics"].empty()) << params.dump();
+  ASSERT_EQ(params["diagnostics"].size(), 1u) << params.dump();
   const json& first = params["diagnostics"][0];
-  EXPECT_EQ(first["range"]["start"]["line"], 3) << first.dump();
+  EXPECT_EQ(first["range"]["start"], At(3, 0)) << first.dump();
+  EXPECT_EQ(first["range"]["end"], At(3, 5));
   EXPECT_EQ(first["severity"], 1);
   EXPECT_EQ(first["source"], "korvex");
-  EXPECT_TRUE(first["code"].is_string());
+  EXPECT_EQ(first["code"], "unknown-keyword");
 
   session.Request(2, "textDocument/hover", Place(2, 3));
   const auto hover = session.Response(2);
@@ -128,42 +131,84 @@ TEST_F(LanguageServerTest, CharactersWindows1252LacksAreReportedWhereTheyStand) 
 TEST_F(LanguageServerTest, ListsTheOrgBlocks) {
   LspSession session;
   session.Initialize(Options());
-  Open(session, "#dynamic 0x800000\n#org @main\nmsgbox @hi MSG_NORMAL\nend\n\n#org @hi\n= Hi\n");
+  Open(session,
+       "#define LOCAL 1\n#dynamic 0x800000\n#org @main\nmsgbox @hi MSG_NORMAL\nend\n\n#org @hi\n= "
+       "Hi\n#org "
+       "0x100\nend\n");
   session.Request(2, "textDocument/documentSymbol", {{"textDocument", {{"uri", uri_}}}});
   const auto symbols = session.Response(2);
   ASSERT_TRUE(symbols);
   const json& list = (*symbols)["result"];
-  ASSERT_EQ(list.size(), 2u) << symbols->dump();
-  EXPECT_EQ(list[0]["name"], "@main");
-  // A block ends at its last written line, not at the blank lines after it.
-  EXPECT_EQ(list[0]["range"]["start"], At(1, 0));
-  EXPECT_EQ(list[0]["range"]["end"], At(3, 3));
-  EXPECT_EQ(list[1]["name"], "@hi");
-  EXPECT_EQ(list[1]["range"]["end"], At(6, 4));
+  std::vector<std::tuple<std::string, std::string, json, json>> got;
+  for (const json& symbol : list) {
+    got.emplace_back(symbol["name"], symbol["detail"], symbol["range"]["start"],
+                     symbol["range"]["end"]);
+  }
+  // A block ends at its last written line, not at the blank lines after it; it
+  // carries the kind of the label that names it.
+  const std::vector<std::tuple<std::string, std::string, json, json>> expected = {
+      {"LOCAL", "1", At(0, 8), At(0, 13)},
+      {"@main", "script", At(2, 0), At(4, 3)},
+      {"@hi", "string", At(6, 0), At(7, 4)},
+      {"0x100", "#org", At(8, 0), At(9, 3)},
+  };
+  EXPECT_EQ(got, expected) << symbols->dump();
 }
 
-TEST_F(LanguageServerTest, GoesToDefinitions) {
+TEST_F(LanguageServerTest, GoesToDefinitionsAndNamesThemOnHover) {
   LspSession session;
   session.Initialize(Options());
-  Open(session, "#include flags.ivh\n#org 0x100\nend\n");
-  const std::string header_uri = "file://" + (dir_ / "flags.ivh").string();
+  // Line 3: "msgbox @hi MSG_NORMAL"; line 4: "setflag FLAG_SEEN".
+  Open(session,
+       "#include flags.ivh\n#dynamic 0x800000\n#org @main\nmsgbox @hi MSG_NORMAL\n"
+       "setflag FLAG_SEEN\nend\n\n#org @hi\n= Hi\n");
+  const std::string std_uri = "file://" + (dir_ / "std.ivh").string();
+  const std::string flags_uri = "file://" + (dir_ / "flags.ivh").string();
+  auto location = [](const std::string& uri, int line, int start, int end) {
+    return json{{"uri", uri}, {"range", {{"start", At(line, start)}, {"end", At(line, end)}}}};
+  };
   struct Case {
     int line;
     int character;
-    json expected;
+    json definition;
+    json hover;  // the start of its text, or null
   };
   const Case cases[] = {
-      {0, 12, {{"uri", header_uri}, {"range", {{"start", At(0, 0)}, {"end", At(0, 0)}}}}},
-      {0, 3, nullptr},  // the directive itself
-      {1, 2, nullptr},
+      {3, 9, location(uri_, 7, 5, 8), "@hi: string label (line 8)"},
+      {3, 15, location(std_uri, 0, 8, 18), "MSG_NORMAL = 6 (std.ivh, line 1)"},
+      {4, 17, location(flags_uri, 0, 8, 17), "FLAG_SEEN = 0x200 (flags.ivh, line 1)"},
+      {0, 12, location(flags_uri, 0, 0, 0), nullptr},  // the header an #include names
+      {0, 3, nullptr, "#include"},                     // the directive itself: its parameters
+      {6, 0, nullptr, nullptr},                        // an empty line
   };
   int id = 10;
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.line) + ":" + std::to_string(c.character));
     session.Request(++id, "textDocument/definition", Place(c.line, c.character));
-    const auto reply = session.Response(id);
+    auto reply = session.Response(id);
     ASSERT_TRUE(reply);
-    EXPECT_EQ((*reply)["result"], c.expected) << c.line << ":" << c.character;
+    EXPECT_EQ((*reply)["result"], c.definition);
+    session.Request(++id, "textDocument/hover", Place(c.line, c.character));
+    reply = session.Response(id);
+    ASSERT_TRUE(reply);
+    const json& hover = (*reply)["result"];
+    if (c.hover.is_null()) {
+      EXPECT_TRUE(hover.is_null()) << hover.dump();
+    } else {
+      ASSERT_FALSE(hover.is_null());
+      EXPECT_TRUE(
+          hover["contents"]["value"].get<std::string>().starts_with(c.hover.get<std::string>()))
+          << hover.dump();
+    }
   }
+
+  // After a parameter's "@", the script's labels are offered.
+  session.Request(++id, "textDocument/completion", Place(3, 8));
+  const auto completion = session.Response(id);
+  ASSERT_TRUE(completion);
+  std::vector<std::string> labels;
+  for (const json& item : (*completion)["result"]["items"]) labels.push_back(item["label"]);
+  EXPECT_EQ(labels, (std::vector<std::string>{"@hi", "@main"}));
 }
 
 TEST_F(LanguageServerTest, WaitsForInitializeAndFaultsAnExitWithoutShutdown) {

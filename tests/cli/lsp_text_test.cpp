@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/lsp/document_text.h"
+#include "cli/lsp/features.h"
 #include "cli/lsp/file_uri.h"
 #include "cli/lsp/message_stream.h"
 
@@ -116,6 +117,32 @@ TEST(LspFileUri, DecodesLocalFileUrisAndEncodesPaths) {
   const std::string path = "/tmp/a b/\xC3\xA9#1.ivc";
   EXPECT_EQ(FileUriFromPath(path), "file:///tmp/a%20b/%C3%A9%231.ivc");
   EXPECT_EQ(PathFromFileUri(FileUriFromPath(path)), path);
+}
+
+// A header's problem shows on the #include that reads it, pointing at the header.
+TEST(LspDiagnostics, AHeadersProblemShowsOnItsInclude) {
+  OpenDocument document;
+  document.uri = "file:///s/a.ivc";
+  document.path = "/s/a.ivc";
+  document.text = DocumentText("#org 0x100\n#include \"Flags.ivh\"\nend\n");
+  document.check.problems.push_back({.file = "/s/flags.ivh",
+                                     .line = 2,
+                                     .column = 3,
+                                     .length = 4,
+                                     .severity = Severity::kWarning,
+                                     .code = "E13",
+                                     .message = "Bad value."});
+  const nlohmann::json params = Diagnostics(document);
+  ASSERT_EQ(params["diagnostics"].size(), 1u);
+  const nlohmann::json& shown = params["diagnostics"][0];
+  EXPECT_EQ(shown["severity"], 2);
+  EXPECT_EQ(shown["range"]["start"], nlohmann::json({{"line", 1}, {"character", 0}}));
+  EXPECT_EQ(shown["range"]["end"], nlohmann::json({{"line", 1}, {"character", 20}}));
+  EXPECT_EQ(shown["message"], "In flags.ivh, line 2: Bad value.");
+  const nlohmann::json& related = shown["relatedInformation"][0]["location"];
+  EXPECT_EQ(related["uri"], "file:///s/flags.ivh");
+  EXPECT_EQ(related["range"]["start"], nlohmann::json({{"line", 1}, {"character", 2}}));
+  EXPECT_EQ(related["range"]["end"], nlohmann::json({{"line", 1}, {"character", 6}}));
 }
 
 }  // namespace
