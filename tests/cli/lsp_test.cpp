@@ -132,9 +132,10 @@ TEST_F(LanguageServerTest, ListsTheOrgBlocks) {
   LspSession session;
   session.Initialize(Options());
   Open(session,
-       "#define LOCAL 1\n#dynamic 0x800000\n#org @main\nmsgbox @hi MSG_NORMAL\nend\n\n#org @hi\n= "
-       "Hi\n#org "
-       "0x100\nend\n");
+       "#define LOCAL 1\n#dynamic 0x800000\n"
+       "#org @main\nmsgbox @hi MSG_NORMAL\nend\n\n"
+       "#org @hi\n= Hi\n"
+       "#org 0x100\nend\n");
   session.Request(2, "textDocument/documentSymbol", {{"textDocument", {{"uri", uri_}}}});
   const auto symbols = session.Response(2);
   ASSERT_TRUE(symbols);
