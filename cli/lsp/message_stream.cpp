@@ -78,14 +78,15 @@ ReadOutcome MessageReader::Next() {
   bool bad = false;
   std::size_t length = 0;
   for (int count = 1;; ++count) {
-    if (too_long) {
-      bad = true;
-      outcome.problem = "a header line is too long";
-    } else if (count > kMaxHeaderLines) {
+    if (count > kMaxHeaderLines) {
       // No blank line in sight: give up on this block and look for the next one.
       outcome.kind = ReadOutcome::Kind::kBadHeader;
       outcome.problem = "too many header lines";
       return outcome;
+    }
+    if (too_long) {
+      bad = true;
+      outcome.problem = "a header line is too long";
     } else {
       // The body of a message that could not be framed runs straight into the
       // next header; the header is still found, so the stream gets back in step.
