@@ -177,13 +177,13 @@ class Checker {
 
     Place(context, lines, image.blank);
     context.symbols.SubstituteAll(lines);
-    const std::vector<std::string> substituted = lines;
+    // Before the second pass rewrites "0x" in the buffer.
+    compiler::AnalyseScript(*source_, context, lines, failed_, problems_, result_.symbols);
 
     context.pass = compiler::Pass::kWrite;
     compiler::RunPass(context, lines, &handler);
     context.line = 0;
 
-    compiler::AnalyseScript(*source_, context, substituted, problems_, result_.symbols);
     AddScriptSymbols();
     Finish();
   }

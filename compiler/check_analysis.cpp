@@ -70,26 +70,43 @@ Kind PointerKind(int opcode) {
   }
 }
 
-// Commands the games' own scripts read with other parameters than our table.
+// Commands the games' own scripts read with other parameters than our table, on
+// the games where they do.
+enum class Games { kAll, kNotRuby, kFireRed, kEmerald };
 struct Layout {
   int opcode;
-  bool emerald_only;     // differs only on Emerald, whose own 0xD3 and 0xD4 these are not
+  Games games;
   std::string_view how;  // the games' reading
   int size;              // bytes, the opcode included
 };
 constexpr Layout kLayouts[] = {
-    {0x1B, false, "as two bytes (two script-local values compared)", 3},
-    {0x2C, false, "as two variables (the hour and minute a clock is set to)", 5},
-    {0x72, false, "without parameters on FireRed, LeafGreen and Emerald", 1},
-    {0x74, false, "as left, top, multichoice number and a B-button switch", 5},
-    {0x8A, false, "as a berry tree, a berry and a growth stage", 4},
-    {0x96, false, "as one variable (what news is active)", 3},
-    {0xB1, false, "as a byte and three variables", 8},
-    {0xC8, false, "as one pointer (a help text) on FireRed and LeafGreen", 5},
-    {0xCC, false, "as a stat byte and a dword value", 6},
-    {0xD3, true, "on Emerald as one word (a puzzle's tile objects)", 3},
-    {0xD4, true, "on Emerald without parameters", 1},
+    {0x1B, Games::kAll, "as two bytes (two script-local values compared)", 3},
+    {0x2C, Games::kAll, "as two variables (the hour and minute a clock is set to)", 5},
+    {0x72, Games::kNotRuby, "without parameters", 1},
+    {0x74, Games::kAll, "as left, top, multichoice number and a B-button switch", 5},
+    {0x8A, Games::kAll, "as a berry tree, a berry and a growth stage", 4},
+    {0x96, Games::kAll, "as one variable (what news is active)", 3},
+    {0xB1, Games::kAll, "as a byte and three variables", 8},
+    {0xC8, Games::kFireRed, "as one pointer (a help text)", 5},
+    {0xCC, Games::kAll, "as a stat byte and a dword value", 6},
+    {0xD3, Games::kEmerald, "on Emerald as one word (a puzzle's tile objects)", 3},
+    {0xD4, Games::kEmerald, "on Emerald without parameters", 1},
 };
+
+bool LayoutApplies(Games games, const GameProfile& profile) {
+  const std::string& code = profile.game_code;
+  switch (games) {
+    case Games::kAll:
+      return true;
+    case Games::kNotRuby:
+      return code != "AXV" && code != "AXP";
+    case Games::kFireRed:
+      return profile.fire_red_family;
+    case Games::kEmerald:
+      return code == "BPE";
+  }
+  return false;
+}
 
 struct Block {
   std::string label;  // "" for a static #org
@@ -141,10 +158,15 @@ class Analysis {
   Analysis(const CheckSource& source, const CompileContext& context, std::vector<Problem>& problems)
       : source_(source), context_(context), problems_(problems) {}
 
-  void Walk(const std::vector<std::string>& lines) {
+  void Walk(const std::vector<std::string>& lines, const std::vector<bool>& failed) {
     std::vector<std::string_view> tokens;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      const std::string& line = lines[i];
+      std::string_view line = lines[i];
+      if (line.empty() && i < failed.size() && failed[i]) {
+        // A failed #org still ends the block before it.
+        std::string_view prepared = source_.Prepared(i);
+        if (prepared.starts_with("#org ") || prepared.starts_with("#seek ")) line = prepared;
+      }
       if (line.empty()) continue;
       if (IsTextLine(line)) {
         Writes(i);
@@ -258,16 +280,15 @@ class Analysis {
       if (record.params[p].type == ParamType::kPointer && IsLabel(tokens[p + 1]))
         Use(i, p + 1, tokens[p + 1], PointerKind(opcode), tokens[0]);
     }
-    const bool emerald = context_.profile.game_code == "BPE";
     for (const Layout& layout : kLayouts) {
-      if (layout.opcode != opcode || (layout.emerald_only && !emerald)) continue;
+      if (layout.opcode != opcode || !LayoutApplies(layout.games, context_.profile)) continue;
       const int ours = record.total_size;
-      const int difference = layout.size - ours;
+      const int difference = layout.size > ours ? layout.size - ours : ours - layout.size;
+      auto bytes = [](int n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); };
       std::string size = difference == 0
-                             ? "the same " + std::to_string(ours) + " bytes"
-                             : std::to_string(layout.size) + " bytes, " +
-                                   std::to_string(difference < 0 ? -difference : difference) +
-                                   (difference < 0 ? " fewer" : " more") + " than the " +
+                             ? "the same " + bytes(ours)
+                             : bytes(layout.size) + ", " + std::to_string(difference) +
+                                   (layout.size < ours ? " fewer" : " more") + " than the " +
                                    std::to_string(ours) + " written here";
       Warn(i, 0, "disputed-layout",
            "The games' own scripts read command 0x" + Hex(static_cast<std::uint32_t>(opcode)) +
@@ -352,28 +373,34 @@ class Analysis {
   void CheckText(std::size_t i) {
     std::string_view line = source_.Prepared(i);
     if (line.size() <= 2) return;
-    const std::u32string text = DecodeWindows1252(line.substr(2));
-    for (const TextSpan& span : UnknownBracketCodes(text)) {
-      std::string code(line.substr(2 + span.start, span.length));
-      problems_.push_back(source_.OnSpan(
-          i, 2 + span.start, span.length, Severity::kWarning, "unknown-text-code",
-          "The games know no text code \"" + code + "\": it is written as its characters."));
+    const std::string_view text = line.substr(2);
+    // Windows-1252 has one byte a character: positions agree with the decoded text.
+    if (text.find('[') != std::string_view::npos) {
+      for (const TextSpan& span : UnknownBracketCodes(DecodeWindows1252(text))) {
+        std::string code(text.substr(span.start, span.length));
+        problems_.push_back(source_.OnSpan(
+            i, 2 + span.start, span.length, Severity::kWarning, "unknown-text-code",
+            "The games know no text code \"" + code + "\": it is written as its characters."));
+      }
     }
     CheckTextLayout(i, text);
   }
 
   // The Text Adjuster's rule: a line holds 34 columns, text codes counted as their
   // short forms; a box shows two lines, \l scrolls them and \p starts a new box.
-  void CheckTextLayout(std::size_t i, std::u32string_view text) {
+  void CheckTextLayout(std::size_t i, std::string_view text) {
     std::size_t begin = 0;
     int lines_in_box = 1;
     for (std::size_t at = 0; at <= text.size(); ++at) {
-      char32_t letter = 0;
-      if (at + 1 < text.size() && text[at] == U'\\') letter = text[at + 1] | 0x20;
+      char letter = 0;
+      if (at + 1 < text.size() && text[at] == '\\') letter = static_cast<char>(text[at + 1] | 0x20);
       const bool end = at == text.size();
-      const bool brk = letter == U'n' || letter == U'l' || letter == U'p' || letter == U'x';
+      const bool brk = letter == 'n' || letter == 'l' || letter == 'p' || letter == 'x';
       if (!end && !brk) continue;
-      const std::size_t width = WithShortForms(text.substr(begin, at - begin)).size();
+      const std::string_view line = text.substr(begin, at - begin);
+      const std::size_t width = line.find('[') == std::string_view::npos
+                                    ? line.size()
+                                    : WithShortForms(DecodeWindows1252(line)).size();
       if (width > static_cast<std::size_t>(kDefaultTextLimit)) {
         problems_.push_back(
             source_.OnSpan(i, 2 + begin, at - begin, Severity::kWarning, "text-too-wide",
@@ -381,15 +408,15 @@ class Analysis {
                                " columns wide; the box holds " + std::to_string(kDefaultTextLimit) +
                                " (text codes count as their short forms)."));
       }
-      if (end || letter == U'x') break;
-      if (letter == U'n' && ++lines_in_box == 3) {
+      if (end || letter == 'x') break;
+      if (letter == 'n' && ++lines_in_box == 3) {
         problems_.push_back(source_.OnSpan(
             i, 2 + at, 2, Severity::kWarning, "text-too-many-lines",
             "A third line starts here before any \\p, but the message box shows two: use \\l to "
             "scroll or \\p for a new box."));
       }
-      if (letter == U'l') lines_in_box = std::max(lines_in_box, 2);
-      if (letter == U'p') lines_in_box = 1;
+      if (letter == 'l') lines_in_box = std::max(lines_in_box, 2);
+      if (letter == 'p') lines_in_box = 1;
       begin = at + 2;
       ++at;
     }
@@ -425,10 +452,10 @@ class Analysis {
 }  // namespace
 
 void AnalyseScript(const CheckSource& source, const CompileContext& context,
-                   const std::vector<std::string>& lines, std::vector<Problem>& problems,
-                   std::vector<Symbol>& symbols) {
+                   const std::vector<std::string>& lines, const std::vector<bool>& failed,
+                   std::vector<Problem>& problems, std::vector<Symbol>& symbols) {
   Analysis analysis(source, context, problems);
-  analysis.Walk(lines);
+  analysis.Walk(lines, failed);
   analysis.CountPendingUses();
   analysis.Finish(symbols);
 }

@@ -17,8 +17,16 @@ namespace {
 
 constexpr std::size_t kWhole = static_cast<std::size_t>(-2);
 
+// A token as a message shows it: a very long one cut short.
+std::string Brief(std::string_view text) {
+  constexpr std::size_t kLongest = 40;
+  std::string shown = Shown(text.substr(0, kLongest + 1));
+  if (shown.size() > kLongest) shown = shown.substr(0, kLongest) + "...";
+  return shown;
+}
+
 std::string Quoted(std::string_view text) {
-  return "\"" + Shown(text) + "\"";
+  return "\"" + Brief(text) + "\"";
 }
 
 std::string GameName(std::string_view code) {
@@ -120,13 +128,14 @@ Placed PlaceWorded(const CompileContext& context, const std::vector<std::string_
   const std::string& message = failure.message;
   std::string_view keyword = tokens.empty() ? std::string_view() : tokens[0];
   const std::size_t given = tokens.empty() ? 0 : tokens.size() - 1;
-  if (message.starts_with("Unknown keyword")) {
+  auto unknown = [&] {
     std::string second = "No command, statement or directive is called " + Quoted(keyword) + ".";
     if (std::string near = NearestKeyword(keyword); !near.empty())
       second += " Did you mean \"" + near + "\"?";
     if (keyword.empty()) second = "The line begins with a space, which makes an empty keyword.";
-    return {0, second};
-  }
+    return second;
+  };
+  if (message.starts_with("Unknown keyword")) return {0, unknown()};
   if (message.starts_with("Invalid keyword")) {
     const int opcode = context.names.OpcodeByName(keyword);
     if (opcode >= 0) {
@@ -137,7 +146,12 @@ Placed PlaceWorded(const CompileContext& context, const std::vector<std::string_
     return {0, Quoted(keyword) + " exists on Emerald only."};
   }
   if (message.starts_with("No #org")) {
-    return {0, Quoted(keyword) + " writes bytes, but no #org or #seek comes before it."};
+    // An unknown keyword before the first #org gets this message too.
+    const bool known = context.names.OpcodeByName(keyword) >= 0 || keyword == "=" ||
+                       WordTable().contains(keyword) || DirectiveTable().contains(keyword);
+    if (!known) return {0, unknown()};
+    return {0, (keyword == "=" ? std::string("This text line") : Quoted(keyword)) +
+                   " writes bytes, but no #org or #seek comes before it."};
   }
   if (message.starts_with("Too many")) {
     const std::size_t expected = ExpectedCount(message);
@@ -186,7 +200,7 @@ Placed PlaceNumbered(const CompileContext& context, std::string_view line,
                      std::size_t& span_at) {
   std::string_view keyword = tokens.empty() ? std::string_view() : tokens[0];
   const std::size_t k = TokenIndex(line, failure.token);
-  const std::string value = k == std::string_view::npos ? std::string() : Shown(failure.token);
+  const std::string value = k == std::string_view::npos ? std::string() : Brief(failure.token);
   switch (failure.error_number) {
     case kErrOverflow: {
       if (k == std::string_view::npos) break;
@@ -232,7 +246,7 @@ Placed PlaceNumbered(const CompileContext& context, std::string_view line,
     case kErrFileNotFound: {
       for (std::size_t i = 1; i < tokens.size(); ++i) {
         if (ResolveHeaderPath(std::string(tokens[i]), context.folders).empty())
-          return {i, "The header \"" + std::string(tokens[i]) + "\" was not found."};
+          return {i, "The header " + Quoted(tokens[i]) + " was not found."};
       }
       break;
     }
@@ -278,6 +292,9 @@ Problem FailureProblem(const CheckSource& source, const CompileContext& context,
   std::string message = FailureMessage(failure, static_cast<int>(index) + 1, {});
   std::replace(message.begin(), message.end(), '\n', ' ');
   while (!message.empty() && message.back() == ' ') message.pop_back();
+  // The compiler's sentence shows a keyword whole, however long.
+  constexpr std::size_t kLongest = 300;
+  if (message.size() > kLongest) message = message.substr(0, kLongest) + "...";
   if (!placed.second.empty()) message += " " + placed.second;
 
   const std::string_view prepared = source.Prepared(index);

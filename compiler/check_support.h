@@ -60,9 +60,9 @@ Problem FailureProblem(const CheckSource& source, const CompileContext& context,
 
 // Warnings that need the whole script: blocks, reachability, text, labels,
 // disputed command layouts; and the labels with their block kinds. `lines` is
-// the buffer after substitution (failed lines emptied).
+// the buffer after substitution, with the lines that failed emptied.
 void AnalyseScript(const CheckSource& source, const CompileContext& context,
-                   const std::vector<std::string>& lines, std::vector<Problem>& problems,
-                   std::vector<Symbol>& symbols);
+                   const std::vector<std::string>& lines, const std::vector<bool>& failed,
+                   std::vector<Problem>& problems, std::vector<Symbol>& symbols);
 
 }  // namespace korvex::compiler

@@ -69,11 +69,13 @@ std::uint32_t CompileContext::Recalled(std::size_t index) const {
 }
 
 void CompileContext::LogLine(std::string_view text) {
+  if (dry_run) return;
   if (!log.empty()) log += "\r\n";
   log += text;
 }
 
 void CompileContext::LogStatement(std::string_view text) {
+  if (dry_run) return;
   std::string entry = std::to_string(line);
   entry += " - ";
   entry += text;
@@ -81,6 +83,7 @@ void CompileContext::LogStatement(std::string_view text) {
 }
 
 void CompileContext::LogValue(std::string_view label, std::uint32_t value) {
+  if (dry_run) return;
   std::string entry = " > ";
   entry += label;
   entry += " 0x";

@@ -91,7 +91,8 @@ class CompileContext {
 
   bool log_enabled = true;
   std::string log;
-  // A check: writes are bounds-checked and skipped, so nothing is held in memory.
+  // A check: writes are bounds-checked and skipped, so nothing is held in memory,
+  // and nothing is logged.
   bool dry_run = false;
   // A check: told of every definition a header adds.
   const HeaderListener* header_listener = nullptr;

@@ -1,6 +1,8 @@
 #include "compiler/compile_passes.h"
 
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 
 #include "compiler/header_reader.h"
 #include "compiler/line_preparation.h"
@@ -22,10 +24,15 @@ void Dispatch(CompileContext& context, std::size_t index, std::string_view line,
     DispatchLine(context, line, tokens);
     return;
   }
+  // The same failures a compile turns into its numbered errors.
   try {
     DispatchLine(context, line, tokens);
   } catch (const CompileFailure& failure) {
     (*on_failure)(index, line, failure);
+  } catch (const std::bad_alloc&) {
+    (*on_failure)(index, line, CompileFailure{kErrOutOfMemory, {}, Marker::kNone, false, {}});
+  } catch (const std::exception&) {
+    (*on_failure)(index, line, CompileFailure{kErrMissingParameter, {}, Marker::kNone, false, {}});
   }
 }
 
