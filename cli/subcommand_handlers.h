@@ -29,6 +29,9 @@ extern const std::string_view kDecompileHelp;
 int RunHexdump(const std::vector<std::string>& args, Io& io);
 extern const std::string_view kHexdumpHelp;
 
+int RunLsp(const std::vector<std::string>& args, Io& io);
+extern const std::string_view kLspHelp;
+
 int RunRom(const std::vector<std::string>& args, Io& io);
 extern const std::string_view kRomHelp;
 

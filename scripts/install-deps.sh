@@ -9,7 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6-dev qt6-translations-l10n
   libgl-dev libxkbcommon-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libarchive-dev libsodium-dev
+  libarchive-dev libsodium-dev nlohmann-json3-dev
+  neovim  # a real client for the language server test
   fonts-liberation2 fonts-wqy-microhei
   xvfb xauth
   shared-mime-info xdg-utils desktop-file-utils libglib2.0-bin

@@ -1,0 +1,152 @@
+// The language server's pieces without the program: framing, positions, URIs.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/lsp/document_text.h"
+#include "cli/lsp/features.h"
+#include "cli/lsp/file_uri.h"
+#include "cli/lsp/message_stream.h"
+
+namespace korvex::lsp {
+namespace {
+
+std::string Repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+TEST(LspMessageReader, FramesWhatArrivesAndSkipsWhatCannotBeFramed) {
+  using Kind = ReadOutcome::Kind;
+  struct Case {
+    const char* name;
+    std::string input;
+    std::vector<std::pair<Kind, std::string>> expected;  // kind and body, up to the end
+  };
+  const std::string too_large =
+      "Content-Length: " + std::to_string(kMaxMessageBytes + 1) + "\r\n\r\n";
+  const std::vector<Case> cases = {
+      {"two messages",
+       "Content-Length: 2\r\n\r\n{}Content-Length: 3\r\n\r\n[1]",
+       {{Kind::kMessage, "{}"}, {Kind::kMessage, "[1]"}}},
+      {"other headers, any case, bare LF",
+       "content-type: application/vscode-jsonrpc; charset=utf-8\nCONTENT-LENGTH:  4 \n\nnull",
+       {{Kind::kMessage, "null"}}},
+      {"a body cut short", "Content-Length: 10\r\n\r\n{}", {}},
+      {"input ending inside the header", "Content-Length: 2\r\n", {}},
+      {"no length, then a message",
+       "X: 1\r\n\r\nContent-Length: 1\r\n\r\n1",
+       {{Kind::kBadHeader, ""}, {Kind::kMessage, "1"}}},
+      {"a negative length", "Content-Length: -1\r\n\r\n", {{Kind::kBadHeader, ""}}},
+      // No blank line ever: given up on every kMaxHeaderLines lines.
+      {"endless header lines",
+       Repeated("X: 1\r\n", 3 * kMaxHeaderLines + 4),
+       {{Kind::kBadHeader, ""}, {Kind::kBadHeader, ""}, {Kind::kBadHeader, ""}}},
+      {"endless overlong lines",
+       Repeated(std::string(kMaxHeaderLineBytes + 1, 'x') + "\n", kMaxHeaderLines + 1),
+       {{Kind::kBadHeader, ""}}},
+      {"over the limit, dropped whole",
+       too_large + std::string(kMaxMessageBytes + 1, ' ') + "Content-Length: 2\r\n\r\n{}",
+       {{Kind::kTooLarge, ""}, {Kind::kMessage, "{}"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.input);
+    MessageReader reader(in);
+    std::vector<std::pair<Kind, std::string>> got;
+    for (ReadOutcome outcome = reader.Next(); outcome.kind != Kind::kEnd; outcome = reader.Next()) {
+      if (outcome.kind != Kind::kMessage) {
+        EXPECT_FALSE(outcome.problem.empty());
+      }
+      got.emplace_back(outcome.kind, outcome.body);
+      ASSERT_LT(got.size(), 10u);
+    }
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
+TEST(LspDocumentText, MapsUtf16PositionsToColumnsAndBack) {
+  // Lines end at CR LF, CR or LF; U+1F600 takes two UTF-16 units and has no
+  // Windows-1252 byte; é has one.
+  const DocumentText text("ab\r\ncd\re\xF0\x9F\x98\x80\xC3\xA9\n");
+  EXPECT_EQ(text.Script(), "ab\r\ncd\re?\xE9\n");
+  ASSERT_EQ(text.LineCount(), 4);
+  EXPECT_EQ(text.Line(2), "e?\xE9");
+  EXPECT_EQ(text.Line(3), "");
+  ASSERT_EQ(text.Unencodable().size(), 1u);
+  EXPECT_EQ(text.Unencodable()[0].line, 2);
+  EXPECT_EQ(text.Unencodable()[0].column, 1);
+  EXPECT_EQ(text.Unencodable()[0].character, U'\U0001F600');
+
+  struct Case {
+    int line;
+    int utf16;
+    std::optional<int> column;
+  };
+  const Case cases[] = {
+      {0, 0, 0},
+      {0, 2, 2},
+      {0, 3, std::nullopt},
+      {2, 1, 1},
+      {2, 2, 1},  // inside the surrogate pair
+      {2, 3, 2},
+      {2, 4, 3},
+      {2, 5, std::nullopt},
+      {3, 0, 0},
+      {4, 0, std::nullopt},
+      {-1, 0, std::nullopt},
+      {0, -1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(text.ColumnAt(c.line, c.utf16), c.column) << c.line << ":" << c.utf16;
+  }
+  EXPECT_EQ(text.Utf16At(2, 2), 3);
+  EXPECT_EQ(text.Utf16At(2, 99), 4);
+  EXPECT_EQ(text.Utf16At(9, 1), 0);
+}
+
+TEST(LspFileUri, DecodesLocalFileUrisAndEncodesPaths) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"file:///tmp/a%20b.ivc", "/tmp/a b.ivc"},
+      {"FILE://localhost/x/%c3%a9.ivh", "/x/\xC3\xA9.ivh"},
+      {"file:///a.ivc#frag", "/a.ivc"},
+      {"file:///50%", "/50%"},
+      {"file://server/share/a.ivc", std::nullopt},
+      {"untitled:Untitled-1", std::nullopt},
+      {"file:///a%00b", std::nullopt},
+  };
+  for (const auto& [uri, path] : cases) EXPECT_EQ(PathFromFileUri(uri), path) << uri;
+  const std::string path = "/tmp/a b/\xC3\xA9#1.ivc";
+  EXPECT_EQ(FileUriFromPath(path), "file:///tmp/a%20b/%C3%A9%231.ivc");
+  EXPECT_EQ(PathFromFileUri(FileUriFromPath(path)), path);
+}
+
+// A header's problem shows on the #include that reads it, pointing at the header.
+TEST(LspDiagnostics, AHeadersProblemShowsOnItsInclude) {
+  OpenDocument document;
+  document.uri = "file:///s/a.ivc";
+  document.path = "/s/a.ivc";
+  document.text = DocumentText("#org 0x100\n#include \"Flags.ivh\"\nend\n");
+  document.check.problems.push_back({.file = "/s/flags.ivh",
+                                     .line = 2,
+                                     .column = 3,
+                                     .length = 4,
+                                     .severity = Severity::kWarning,
+                                     .code = "E13",
+                                     .message = "Bad value."});
+  const nlohmann::json params = Diagnostics(document);
+  ASSERT_EQ(params["diagnostics"].size(), 1u);
+  const nlohmann::json& shown = params["diagnostics"][0];
+  EXPECT_EQ(shown["severity"], 2);
+  EXPECT_EQ(shown["range"]["start"], nlohmann::json({{"line", 1}, {"character", 0}}));
+  EXPECT_EQ(shown["range"]["end"], nlohmann::json({{"line", 1}, {"character", 20}}));
+  EXPECT_EQ(shown["message"], "In flags.ivh, line 2: Bad value.");
+  const nlohmann::json& related = shown["relatedInformation"][0]["location"];
+  EXPECT_EQ(related["uri"], "file:///s/flags.ivh");
+  EXPECT_EQ(related["range"]["start"], nlohmann::json({{"line", 1}, {"character", 2}}));
+  EXPECT_EQ(related["range"]["end"], nlohmann::json({{"line", 1}, {"character", 6}}));
+}
+
+}  // namespace
+}  // namespace korvex::lsp
