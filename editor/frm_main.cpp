@@ -25,6 +25,7 @@
 #include "editor/file_commands.h"
 #include "editor/frm_ask.h"
 #include "editor/frm_ivrel_ide.h"
+#include "editor/live_checking.h"
 #include "editor/menu_names.h"
 #include "editor/notes_box.h"
 #include "editor/open_dialog.h"
@@ -168,6 +169,8 @@ FrmMain::FrmMain(const QString& settings_path, QWidget* parent)
   }
   for (const char* shown : {menu::kAlwaysOnTop, menu::kShowRecentFiles, menu::kStatusBar})
     connect(Action(shown), &QAction::toggled, this, &FrmMain::ApplyOptions);
+  live_checking_ = new LiveChecking(this, doc_commands_, settings_.live_check);
+  connect(Action(menu::kLiveCheck), &QAction::toggled, live_checking_, &LiveChecking::SetEnabled);
   connect(Menu(menu::kFile), &QMenu::aboutToShow, this, &FrmMain::RefreshMenus);
   connect(Menu(menu::kEdit), &QMenu::aboutToShow, this, &FrmMain::RefreshEditMenu);
 }
@@ -229,6 +232,7 @@ void FrmMain::ApplyOptions() {
   Action(menu::kRecentSeparator)->setVisible(settings_.show_recent_files);
   status_->setVisible(settings_.status_bar);
   window_options_->Apply();
+  live_checking_->SetEnabled(settings_.live_check);
 }
 
 QString FrmMain::NotesPath() const {
@@ -279,6 +283,7 @@ FrmIvrelIDE* FrmMain::CreateDocument(const QString& caption) {
   doc_commands_->Attach(doc);
   doc->picQuickInfo()->SetEnabledCheck([this] { return settings_.inline_help; });
   window_options_->WatchDocument(doc);
+  live_checking_->Attach(doc);
   return doc;
 }
 
@@ -384,6 +389,7 @@ void FrmMain::ActivateDocument(FrmIvrelIDE* doc) {
   rom_tools_->DocumentActivated();
   RefreshEditItems();
   search_windows_->Follow(doc);
+  live_checking_->Follow(doc);
 }
 
 void FrmMain::ApplyFormat(FrmIvrelIDE* doc) {

@@ -18,6 +18,7 @@ namespace korvex {
 class DocumentCommandHost;
 class FileCommands;
 class FrmIvrelIDE;
+class LiveChecking;
 class RomToolWindows;
 class SearchWindows;
 class StatusPanels;
@@ -73,6 +74,8 @@ class FrmMain : public QMainWindow {
   // Find and Replace, Goto.
   SearchWindows* Searches() const { return search_windows_; }
   TextAdjusterCommands* TextAdjusterTool() const { return text_adjuster_; }
+  // Underlines, the Problems panel and completion.
+  LiveChecking* LiveChecks() const { return live_checking_; }
   // "Notes.txt", beside Settings.ini.
   QString NotesPath() const;
   // The format settings on a document's text box.
@@ -120,6 +123,7 @@ class FrmMain : public QMainWindow {
   RomToolWindows* rom_tools_ = nullptr;
   SearchWindows* search_windows_ = nullptr;
   TextAdjusterCommands* text_adjuster_ = nullptr;
+  LiveChecking* live_checking_ = nullptr;
   TabStrip* tab_strip_ = nullptr;
   QStackedWidget* documents_ = nullptr;
   StatusPanels* status_ = nullptr;
