@@ -41,6 +41,11 @@ void ProblemsPanel::RefreshTitle() {
                           : caption);
   setAccessibleName(caption);
   list_->setAccessibleName(caption);
+  list_->header()->setAccessibleName(
+      model_->headerData(ProblemsModel::kMessageColumn, Qt::Horizontal, Qt::DisplayRole)
+          .toString() +
+      QStringLiteral(", ") +
+      model_->headerData(ProblemsModel::kPlaceColumn, Qt::Horizontal, Qt::DisplayRole).toString());
 }
 
 }  // namespace korvex
