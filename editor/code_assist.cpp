@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeView>
 
@@ -96,6 +97,14 @@ CodeAssist::CodeAssist(CodeEdit* code, const LiveChecker* checker, const Problem
   completer_->setPopup(popup);  // the completer owns it from here
   code->SetCompleter(completer_);
 
+  // The list opens once the typing pauses, so fast typing runs on unhindered.
+  tmr_auto_open_ = new QTimer(this);
+  tmr_auto_open_->setSingleShot(true);
+  tmr_auto_open_->setInterval(kAutoOpenPauseMs);
+  connect(tmr_auto_open_, &QTimer::timeout, this, [this] {
+    bool statement_word = false;
+    if (TypedLength(&statement_word) >= kAutoOpenLength && statement_word) Complete(false);
+  });
   connect(code, &CodeEdit::CompletionRequested, this, [this] { Complete(true); });
   connect(code, &CodeEdit::Typed, this, &CodeAssist::OnTyped);
   connect(completer_, qOverload<const QModelIndex&>(&QCompleter::activated), this,
@@ -162,7 +171,11 @@ void CodeAssist::OnTyped(const QString& text) {
     return;
   }
   bool statement_word = false;
-  if (wordy && TypedLength(&statement_word) == kAutoOpenLength && statement_word) Complete(false);
+  if (wordy && TypedLength(&statement_word) >= kAutoOpenLength && statement_word) {
+    tmr_auto_open_->start();
+  } else {
+    tmr_auto_open_->stop();
+  }
 }
 
 void CodeAssist::Insert(const QModelIndex& index) {

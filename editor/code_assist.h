@@ -10,9 +10,10 @@
 
 class QCompleter;
 class QPoint;
+class QTimer;
 
-// Completion and hover in a script document's text box. Ctrl+Space, or two
-// characters of a statement's first word, opens a list of the words that fit:
+// Completion and hover in a script document's text box. Ctrl+Space, or a pause
+// after two characters of a statement's first word, opens a list of the words that fit:
 // commands with their parameters, directives, macro words, and further on the
 // labels and defines the last check found. Resting the mouse on a command word
 // shows its reference card; on an underlined token, the problem's message.
@@ -49,6 +50,7 @@ class CodeAssist : public QObject {
  public:
   // Characters of a statement word after which the list opens by itself.
   static constexpr int kAutoOpenLength = 2;
+  static constexpr int kAutoOpenPauseMs = 150;
 
   CodeAssist(CodeEdit* code, const LiveChecker* checker, const ProblemMarks* marks);
 
@@ -74,6 +76,7 @@ class CodeAssist : public QObject {
   const ProblemMarks* marks_;
   QCompleter* completer_ = nullptr;
   CompletionModel* model_ = nullptr;
+  QTimer* tmr_auto_open_ = nullptr;
 };
 
 }  // namespace korvex

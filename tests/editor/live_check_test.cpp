@@ -139,12 +139,13 @@ class LiveCheckTest : public QObject {
     Type("g");
     QVERIFY(!Popup()->isVisible());
     Type("o");
-    QVERIFY(Popup()->isVisible());
+    QTRY_VERIFY(Popup()->isVisible());
     QCOMPARE(Checking()->AssistOf(Doc())->Model()->index(0, 0).data().toString(),
              QStringLiteral("goto"));
     QTest::keyClick(Popup(), Qt::Key_Escape);
     QVERIFY(!Popup()->isVisible());
     Type("to ab");  // a parameter: the list stays shut
+    QTest::qWait(CodeAssist::kAutoOpenPauseMs * 2);
     QVERIFY(!Popup()->isVisible());
   }
 
