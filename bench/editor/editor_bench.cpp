@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTimer>
 
 #include "editor/code_edit.h"
 #include "editor/frm_ivrel_ide.h"
@@ -142,10 +143,11 @@ void BM_TypeIntoHundredThousandLines(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeIntoHundredThousandLines)->Unit(benchmark::kMillisecond)->Iterations(300);
 
-// The same with live checking on, in a whole main window: the pause timer
-// restarted on every key, the underlines of the last check riding along with
-// the edits, and now and then a check of all 100,000 lines running on a worker
-// thread while the keys come in.
+// The same in a whole main window with live checking on (argument 1): the
+// pause timer restarted on every key, the underlines of the last check riding
+// along with the edits, and now and then a check of all 100,000 lines running
+// on a worker thread while the keys come in. Argument 0, checking off, is the
+// window's own cost beside it.
 void BM_TypeIntoHundredThousandLinesLiveChecked(benchmark::State& state) {
   QTemporaryDir dir;
   QByteArray script = MakeScript(0, 100'000);
@@ -156,6 +158,7 @@ void BM_TypeIntoHundredThousandLinesLiveChecked(benchmark::State& state) {
   window.show();
   window.Start(path);
   FrmIvrelIDE* doc = window.ActiveDocument();
+  const bool live = state.range(0) != 0;
   korvex::LiveChecker* checker = window.LiveChecks()->CheckerOf(doc);
   QElapsedTimer first;
   first.start();
@@ -164,13 +167,14 @@ void BM_TypeIntoHundredThousandLinesLiveChecked(benchmark::State& state) {
     if (first.elapsed() > 60'000) break;
   }
   state.counters["first_check_ms"] = double(first.elapsed());
+  window.LiveChecks()->SetEnabled(live);
   doc->SetCaretPos(50'000, 3);
   doc->txtCode()->setFocus();
   QApplication::processEvents();
   int typed = 0;
   int checks = 0;
   for (auto _ : state) {
-    if (typed % 25 == 0 && !checker->Running()) {
+    if (live && typed % 25 == 0 && !checker->Running()) {
       checker->CheckNow();  // as after a pause: a check runs beside the typing
       ++checks;
     }
@@ -182,6 +186,8 @@ void BM_TypeIntoHundredThousandLinesLiveChecked(benchmark::State& state) {
   doc->ReplaceText(QString());  // clean, so closing asks nothing
 }
 BENCHMARK(BM_TypeIntoHundredThousandLinesLiveChecked)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);
 
