@@ -15,10 +15,16 @@
 
 namespace korvex {
 
+namespace {
+constexpr int kPanelRows = 7;
+}  // namespace
+
 LiveChecking::LiveChecking(QMainWindow* main, const DocumentCommandHost* host, bool enabled)
     : QObject(main), host_(host), enabled_(enabled) {
   panel_ = new ProblemsPanel(main);
   main->addDockWidget(Qt::BottomDockWidgetArea, panel_);
+  // A few rows high: the script keeps most of the window.
+  main->resizeDocks({panel_}, {panel_->fontMetrics().height() * kPanelRows}, Qt::Vertical);
   panel_->setVisible(enabled_);
   connect(panel_, &ProblemsPanel::RowActivated, this, &LiveChecking::JumpTo);
 }
