@@ -1,5 +1,4 @@
 // korvex-cli compile: scripts into a ROM, as the editor and the batch compiler do.
-#include <filesystem>
 #include <ostream>
 
 #include "cli/subcommand_handlers.h"
@@ -19,29 +18,6 @@ constexpr OptionSpec kOptions[] = {{"no-log", false}, {"debug", false}, {"data-d
 
 std::string ToTerminal(const std::string& bytes) {
   return ToUtf8(DecodeWindows1252(bytes));
-}
-
-// Takes every "--header FILE" and "--header=FILE" out of args (they repeat, which
-// the shared parser's map cannot hold). False when one lacks its FILE.
-bool TakeHeaders(std::vector<std::string>& args, std::vector<std::string>& headers) {
-  std::vector<std::string> rest;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--") {
-      rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
-      break;
-    }
-    if (arg == "--header") {
-      if (i + 1 == args.size()) return false;
-      headers.push_back(args[++i]);
-    } else if (arg.starts_with("--header=")) {
-      headers.push_back(arg.substr(9));
-    } else {
-      rest.push_back(arg);
-    }
-  }
-  args = std::move(rest);
-  return true;
 }
 
 }  // namespace
@@ -72,24 +48,15 @@ const std::string_view kCompileHelp =
     "Exit status: 0 every script compiled, 1 any failed, 2 a usage error.\n";
 
 int RunCompile(const std::vector<std::string>& arguments, Io& io) {
-  std::vector<std::string> args = arguments;
   std::vector<std::string> headers;
-  if (!TakeHeaders(args, headers))
-    return UsageError(io, "compile", "--header needs a FILE", kUsage);
-  const auto parsed = ParseArgs(args, kOptions, "compile", io);
-  if (!parsed) {
-    io.err << kUsage;
-    return 2;
-  }
+  const auto parsed = ParseArgsWithHeaders(arguments, kOptions, "compile", kUsage, io, headers);
+  if (!parsed) return 2;
   const bool debug = parsed->Has("debug");
   const std::vector<std::string>& positional = parsed->positional;
   const std::size_t first_script = debug ? 0 : 1;
   if (positional.size() <= first_script) {
     return UsageError(io, "compile", debug ? "SCRIPT is needed" : "ROM and SCRIPT are needed",
                       kUsage);
-  }
-  for (const std::string& header : headers) {
-    if (header.empty()) return UsageError(io, "compile", "--header needs a FILE", kUsage);
   }
 
   CompileRequest request;
@@ -98,11 +65,7 @@ int RunCompile(const std::vector<std::string>& arguments, Io& io) {
   request.log_enabled = !parsed->Has("no-log");
   request.program_folder =
       parsed->Has("data-dir") ? parsed->options.at("data-dir") : DataFolder(RunningProgramFolder());
-  for (const std::string& header : headers) {
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(header, error);
-    request.extra_headers.push_back(error ? header : absolute.string());
-  }
+  request.extra_headers = headers;
   request.batch = positional.size() - first_script > 1;
 
   CompilerState state;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 
 #include "core/text_codec.h"
@@ -51,6 +52,29 @@ bool IsHelpFlag(std::string_view arg) {
 int UnknownCommand(Io& io, std::string_view name) {
   io.err << "korvex-cli: unknown command '" << name << "'\n" << kUsage;
   return 2;
+}
+
+// Takes every "--header FILE" and "--header=FILE" out of args (they repeat, which
+// the parser's map cannot hold). False when one lacks its FILE.
+bool TakeHeaders(std::vector<std::string>& args, std::vector<std::string>& headers) {
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") {
+      rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+      break;
+    }
+    if (arg == "--header") {
+      if (i + 1 == args.size()) return false;
+      headers.push_back(args[++i]);
+    } else if (arg.starts_with("--header=")) {
+      headers.push_back(arg.substr(9));
+    } else {
+      rest.push_back(arg);
+    }
+  }
+  args = std::move(rest);
+  return true;
 }
 
 }  // namespace
@@ -137,6 +161,30 @@ std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args,
       io.err << "korvex-cli: " << context << ": --" << name << " needs a value\n";
       return std::nullopt;
     }
+  }
+  return parsed;
+}
+
+std::optional<ParsedArgs> ParseArgsWithHeaders(const std::vector<std::string>& arguments,
+                                               std::span<const OptionSpec> specs,
+                                               std::string_view context, std::string_view usage,
+                                               Io& io, std::vector<std::string>& headers) {
+  std::vector<std::string> args = arguments;
+  std::vector<std::string> named;
+  const bool taken = TakeHeaders(args, named);
+  if (!taken || std::find(named.begin(), named.end(), "") != named.end()) {
+    UsageError(io, context, "--header needs a FILE", usage);
+    return std::nullopt;
+  }
+  auto parsed = ParseArgs(args, specs, context, io);
+  if (!parsed) {
+    io.err << usage;
+    return std::nullopt;
+  }
+  for (const std::string& header : named) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(header, error);
+    headers.push_back(error ? header : absolute.string());
   }
   return parsed;
 }

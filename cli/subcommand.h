@@ -59,6 +59,14 @@ std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args,
                                     std::span<const OptionSpec> specs, std::string_view context,
                                     Io& io);
 
+// ParseArgs for a subcommand that also takes "--header FILE" (or "--header=FILE")
+// any number of times: those go to headers, made absolute. A usage error is
+// written with the usage lines and gives nullopt.
+std::optional<ParsedArgs> ParseArgsWithHeaders(const std::vector<std::string>& args,
+                                               std::span<const OptionSpec> specs,
+                                               std::string_view context, std::string_view usage,
+                                               Io& io, std::vector<std::string>& headers);
+
 // Reads bytes written in hexadecimal: each argument holds whitespace-separated groups
 // of two-digit pairs ("FD 01 FF", "FD01FF"). On malformed input *error says why.
 std::optional<std::vector<std::uint8_t>> ParseHexBytes(const std::vector<std::string>& words,

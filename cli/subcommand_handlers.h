@@ -14,6 +14,9 @@ namespace korvex::cli {
 int RunBraille(const std::vector<std::string>& args, Io& io);
 extern const std::string_view kBrailleHelp;
 
+int RunCheck(const std::vector<std::string>& args, Io& io);
+extern const std::string_view kCheckHelp;
+
 int RunCommand(const std::vector<std::string>& args, Io& io);
 extern const std::string_view kCommandHelp;
 

@@ -48,6 +48,11 @@ void CompileContext::CheckRoom(std::int64_t size) const {
 
 void CompileContext::Write(const std::vector<std::uint8_t>& bytes) {
   if (bytes.empty()) return;
+  if (dry_run) {
+    CheckRoom(static_cast<std::int64_t>(bytes.size()));
+    rom.Seek(rom.Position() + static_cast<std::uint32_t>(bytes.size()));
+    return;
+  }
   if (rom.Write(bytes) != 0) FailNumbered(kErrOutsideRom);
 }
 
@@ -64,11 +69,13 @@ std::uint32_t CompileContext::Recalled(std::size_t index) const {
 }
 
 void CompileContext::LogLine(std::string_view text) {
+  if (dry_run) return;
   if (!log.empty()) log += "\r\n";
   log += text;
 }
 
 void CompileContext::LogStatement(std::string_view text) {
+  if (dry_run) return;
   std::string entry = std::to_string(line);
   entry += " - ";
   entry += text;
@@ -76,6 +83,7 @@ void CompileContext::LogStatement(std::string_view text) {
 }
 
 void CompileContext::LogValue(std::string_view label, std::uint32_t value) {
+  if (dry_run) return;
   std::string entry = " > ";
   entry += label;
   entry += " 0x";
@@ -83,12 +91,12 @@ void CompileContext::LogValue(std::string_view label, std::uint32_t value) {
   LogLine(entry);
 }
 
-void FailNumbered(int error_number, Marker marker) {
-  throw CompileFailure{error_number, {}, marker};
+void FailNumbered(int error_number, Marker marker, std::string_view token) {
+  throw CompileFailure{error_number, {}, marker, false, token};
 }
 
 void FailMessage(std::string message) {
-  throw CompileFailure{0, std::move(message), {}};
+  throw CompileFailure{0, std::move(message), {}, false, {}};
 }
 
 void FailUnknownKeyword(const CompileContext& context, std::string_view keyword) {

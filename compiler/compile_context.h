@@ -53,6 +53,9 @@ struct CompileFailure {
   std::string message;   // worded message, its line number included
   Marker marker = Marker::kNone;
   bool plain = false;  // the message stands alone: no line, no file
+  // The parameter the number reader failed on (a view into the dispatched line),
+  // empty for other failures; a check uses it to place the problem.
+  std::string_view token;
 };
 
 class CompileContext {
@@ -88,6 +91,11 @@ class CompileContext {
 
   bool log_enabled = true;
   std::string log;
+  // A check: writes are bounds-checked and skipped, so nothing is held in memory,
+  // and nothing is logged.
+  bool dry_run = false;
+  // A check: told of every definition a header adds.
+  const HeaderListener* header_listener = nullptr;
 
   // Values a directive read in the first pass (without substitution), which its
   // second-pass log shows.
@@ -118,7 +126,8 @@ class CompileContext {
   std::unordered_map<int, std::vector<std::uint32_t>> remembered_;
 };
 
-[[noreturn]] void FailNumbered(int error_number, Marker marker = Marker::kNone);
+[[noreturn]] void FailNumbered(int error_number, Marker marker = Marker::kNone,
+                               std::string_view token = {});
 [[noreturn]] void FailMessage(std::string message);
 
 // "Unknown keyword ..." and "Invalid keyword ..." for the current line.

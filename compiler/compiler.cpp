@@ -9,10 +9,9 @@
 
 #include "compiler/compile_context.h"
 #include "compiler/compile_log.h"
+#include "compiler/compile_passes.h"
 #include "compiler/dynamic_blocks.h"
-#include "compiler/header_reader.h"
 #include "compiler/line_preparation.h"
-#include "compiler/statement_table.h"
 #include "core/error_numbers.h"
 
 namespace korvex {
@@ -22,66 +21,6 @@ namespace fs = std::filesystem;
 using compiler::CompileContext;
 using compiler::CompileFailure;
 using compiler::Marker;
-
-std::string FileLine(const CompileRequest& request) {
-  return "File: \"" + request.script_path + "\".";
-}
-
-// The warning box's text for a failure on `line` (0: before any line).
-std::string FailureMessage(const CompileFailure& failure, int line, const CompileRequest& request) {
-  std::string message;
-  if (failure.error_number == 0) {
-    message = failure.message;
-    if (!request.script_path.empty()) message += "\n" + FileLine(request);
-    return message;
-  }
-  message = ErrorText(failure.error_number, line) + "\n";
-  if (!request.script_path.empty()) message += FileLine(request) + "\n";
-  if (failure.error_number == kErrOverflow) message += "Wrong parameter type.\n";
-  if (failure.error_number == kErrTypeMismatch) {
-    if (failure.marker == Marker::kMissingLabel) message += "Missing dynamic label.\n";
-    if (failure.marker == Marker::kMissingDefine) message += "Missing #define.\n";
-  }
-  return message;
-}
-
-std::string FolderOf(const std::string& path) {
-  std::string normal = path;
-  for (char& c : normal) c = c == '\\' ? '/' : c;
-  return fs::path(normal).parent_path().string();
-}
-
-void RunPass(CompileContext& context, std::vector<std::string>& lines) {
-  std::vector<std::string_view> tokens;
-  std::string copy;
-  bool measuring = context.pass == compiler::Pass::kMeasure;
-  context.current_block = -1;
-  context.stop = false;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    context.line = static_cast<int>(i) + 1;
-    std::string& line = lines[i];
-    if (line.empty()) continue;
-    if (measuring) {
-      // Aliases act on the copy the first pass dispatches; the buffer keeps the line.
-      if (context.symbols.HasAliases() && !compiler::IsTextLine(line)) {
-        copy = line;
-        context.symbols.ApplyAliases(copy);
-        compiler::DispatchLine(context, copy, tokens);
-      } else {
-        compiler::DispatchLine(context, line, tokens);
-      }
-    } else {
-      // The number reader's hexadecimal prefix.
-      if (!compiler::IsTextLine(line) && line.find("0x") != std::string::npos)
-        compiler::ReplaceAll(line, "0x", "&H");
-      compiler::DispatchLine(context, line, tokens);
-    }
-    if (context.stop) {
-      if (measuring) lines.resize(i + 1);
-      return;
-    }
-  }
-}
 
 void CompileScript(const CompileRequest& request, const std::string& script,
                    CompileContext& context, CompileResult& result,
@@ -98,8 +37,8 @@ void Run(const CompileRequest& request, CompilerState& state, CompileResult& res
     rom = RomImage::Open(request.rom_path, &error);
     if (!rom) {
       if (error == RomOpenError::kMissing || request.rom_path.empty())
-        throw CompileFailure{0, "The specified ROM doesn't exist.", {}, true};
-      throw CompileFailure{kErrFileAccess, ErrorText(kErrFileAccess), {}, true};
+        throw CompileFailure{0, "The specified ROM doesn't exist.", {}, true, {}};
+      throw CompileFailure{kErrFileAccess, ErrorText(kErrFileAccess), {}, true, {}};
     }
   }
 
@@ -138,16 +77,7 @@ void CompileScript(const CompileRequest& request, const std::string& script,
                    CompileContext& context, CompileResult& result,
                    std::chrono::steady_clock::time_point start) {
   context.log_enabled = request.log_enabled;
-  context.folders.program_folder = request.program_folder;
-  context.folders.script_folder =
-      request.include_base.empty() ? FolderOf(request.script_path) : request.include_base;
-
-  // Every compile reads the standard header when the program folder holds one,
-  // unless a batch was told to leave it out.
-  if (request.read_std_header && !compiler::ResolveHeaderPath("std.ivh", context.folders).empty())
-    compiler::ReadHeader(context.symbols, "std.ivh", context.folders);
-  for (const std::string& header : request.extra_headers)
-    compiler::ReadHeader(context.symbols, header, context.folders);
+  compiler::ReadStartHeaders(request, context);
 
   std::string shown = request.debug ? "(trial image in memory)" : request.rom_path;
   context.log = compiler::LogHeader(shown, std::time(nullptr));
@@ -156,20 +86,20 @@ void CompileScript(const CompileRequest& request, const std::string& script,
 
   std::vector<std::string> lines = compiler::PrepareLines(compiler::SplitSourceLines(script));
   context.pass = compiler::Pass::kMeasure;
-  RunPass(context, lines);
+  compiler::RunPass(context, lines);
   context.line = 0;
 
   compiler::PlaceBlocks(context);
   context.symbols.SubstituteAll(lines);
 
   context.pass = compiler::Pass::kWrite;
-  RunPass(context, lines);
+  compiler::RunPass(context, lines);
   context.line = 0;
 
   if (!request.debug) {
     std::string save_error;
     if (!context.rom.Save(&save_error))
-      throw CompileFailure{kErrFileAccess, ErrorText(kErrFileAccess), {}, true};
+      throw CompileFailure{kErrFileAccess, ErrorText(kErrFileAccess), {}, true, {}};
   }
 
   result.elapsed_seconds =
@@ -199,9 +129,9 @@ CompileResult Compile(const CompileRequest& request, CompilerState& state) {
   } catch (const CompileFailure& thrown) {
     failure = thrown;
   } catch (const std::bad_alloc&) {
-    failure = {kErrOutOfMemory, {}, Marker::kNone};
+    failure = {kErrOutOfMemory, {}, Marker::kNone, false, {}};
   } catch (const std::exception&) {
-    failure = {kErrMissingParameter, {}, Marker::kNone};
+    failure = {kErrMissingParameter, {}, Marker::kNone, false, {}};
   }
   result = CompileResult{};
   result.error_number = failure.error_number;
@@ -209,7 +139,7 @@ CompileResult Compile(const CompileRequest& request, CompilerState& state) {
   if (failure.plain) {
     result.message = failure.message;
   } else {
-    result.message = FailureMessage(failure, line, request);
+    result.message = compiler::FailureMessage(failure, line, request.script_path);
   }
   return result;
 }

@@ -108,10 +108,7 @@ void PlaceBlocks(CompileContext& context) {
     search = found + block.size + 1;
   }
 
-  context.label_table.clear();
-  for (const DynamicBlock& block : context.blocks)
-    context.label_table.emplace_back(block.label, block.offset);
-  std::sort(context.label_table.begin(), context.label_table.end());
+  BuildLabelTable(context);
 
   if (!context.debug && context.blocks.front().size > 0) {
     context.placed_blocks.clear();
@@ -121,6 +118,13 @@ void PlaceBlocks(CompileContext& context) {
     }
     context.placed_blocks_rom = context.rom.Path();
   }
+}
+
+void BuildLabelTable(CompileContext& context) {
+  context.label_table.clear();
+  for (const DynamicBlock& block : context.blocks)
+    context.label_table.emplace_back(block.label, block.offset);
+  std::sort(context.label_table.begin(), context.label_table.end());
 }
 
 void AddPlacementDirectives(StatementTable& table) {

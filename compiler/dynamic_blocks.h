@@ -20,4 +20,7 @@ std::int64_t FindRunInWindow(std::span<const std::uint8_t> data, std::int64_t st
 // label table and, unless it is a debug compile, the placed-block list.
 void PlaceBlocks(CompileContext& context);
 
+// The label table from the blocks' offsets, sorted by label.
+void BuildLabelTable(CompileContext& context);
+
 }  // namespace korvex::compiler

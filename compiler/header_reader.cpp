@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <system_error>
 #include <vector>
 
@@ -63,7 +64,28 @@ std::string ResolveHeaderPath(const std::string& path, const HeaderFolders& fold
   return FindFile(header);
 }
 
-void ReadHeader(SymbolTable& symbols, const std::string& path, const HeaderFolders& folders) {
+namespace {
+
+// A definition's words as the file has them.
+void Tell(const HeaderListener& listener, const std::string& file, int line_number,
+          std::string_view raw, std::string_view prepared, std::span<const std::string_view> tokens,
+          bool alias) {
+  const std::size_t shift = PreparedLineStart(raw, prepared);
+  auto written = [&](std::string_view token) {
+    std::size_t at = shift + static_cast<std::size_t>(token.data() - prepared.data());
+    return at + token.size() <= raw.size() ? raw.substr(at, token.size()) : token;
+  };
+  std::string_view name = alias ? tokens[2] : tokens[1];
+  std::string_view value = alias ? tokens[1] : tokens[2];
+  int column =
+      static_cast<int>(shift + static_cast<std::size_t>(name.data() - prepared.data())) + 1;
+  listener({file, line_number, column, written(name), written(value), alias});
+}
+
+}  // namespace
+
+void ReadHeader(SymbolTable& symbols, const std::string& path, const HeaderFolders& folders,
+                const HeaderListener* listener) {
   std::string normal = path;
   std::replace(normal.begin(), normal.end(), '\\', '/');
   std::string name = Lowered(normal.substr(normal.find_last_of('/') + 1));
@@ -76,15 +98,25 @@ void ReadHeader(SymbolTable& symbols, const std::string& path, const HeaderFolde
   if (!in) FailNumbered(kErrFileNotFound);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<std::string_view> tokens;
-  for (const std::string& line : PrepareLines(SplitSourceLines(text))) {
+  std::vector<std::string> source = SplitSourceLines(text);
+  std::vector<std::string> raw;
+  if (listener != nullptr) raw = source;
+  std::vector<std::string> lines = PrepareLines(std::move(source));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
     if (line.empty()) continue;
     SplitTokens(line, tokens);
     if (tokens.size() < 3) continue;
+    bool alias = tokens[0] == "#alias";
     if (tokens[0] == "#define" || tokens[0] == "#const") {
       symbols.AddDefine(tokens[1], tokens[2]);
-    } else if (tokens[0] == "#alias") {
+    } else if (alias) {
       symbols.AddAlias(tokens[1], tokens[2]);
+    } else {
+      continue;
     }
+    if (listener != nullptr)
+      Tell(*listener, file, static_cast<int>(i) + 1, raw[i], line, tokens, alias);
   }
 }
 

@@ -40,6 +40,15 @@ bool IsTextLine(std::string_view line) {
   return !line.empty() && line.front() == '=';
 }
 
+std::size_t PreparedLineStart(std::string_view source, std::string_view prepared) {
+  if (prepared.empty() || source.size() < prepared.size()) return 0;
+  std::string head(source.substr(0, prepared.size()));
+  if (!IsTextLine(prepared)) LowerCase(head);
+  if (head == prepared) return 0;
+  std::size_t close = source.find("*/");
+  return close == std::string_view::npos ? 0 : close + 2;
+}
+
 std::vector<std::string> SplitSourceLines(std::string_view text) {
   std::vector<std::string> lines;
   std::size_t start = 0;

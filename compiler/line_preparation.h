@@ -18,6 +18,10 @@ std::vector<std::string> PrepareLines(std::vector<std::string> source);
 
 bool IsTextLine(std::string_view line);
 
+// Where in its source line a prepared line begins: 0, or just past the "*/" of a
+// block comment that ended on the line. Positions inside agree from there on.
+std::size_t PreparedLineStart(std::string_view source, std::string_view prepared);
+
 // Windows-1252 letters to lower or upper case (ASCII and the accented letters).
 void LowerCase(std::string& text);
 void UpperCase(std::string& text);

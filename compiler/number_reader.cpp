@@ -76,16 +76,16 @@ bool ContainsHexPrefix(std::string_view text) {
     marker = (pointer && !text.empty() && text.front() == '@') ? Marker::kMissingLabel
                                                                : Marker::kMissingDefine;
   }
-  FailNumbered(kErrTypeMismatch, marker);
+  FailNumbered(kErrTypeMismatch, marker, text);
 }
 
-std::uint32_t Checked(const Parsed& parsed, std::int64_t low, std::int64_t high_decimal,
-                      std::int64_t high_hex) {
-  if (parsed.too_big) FailNumbered(kErrOverflow);
+std::uint32_t Checked(std::string_view text, const Parsed& parsed, std::int64_t low,
+                      std::int64_t high_decimal, std::int64_t high_hex) {
+  if (parsed.too_big) FailNumbered(kErrOverflow, Marker::kNone, text);
   if (parsed.hex) {
-    if (parsed.value > high_hex) FailNumbered(kErrOverflow);
+    if (parsed.value > high_hex) FailNumbered(kErrOverflow, Marker::kNone, text);
   } else if (parsed.value < low || parsed.value > high_decimal) {
-    FailNumbered(kErrOverflow);
+    FailNumbered(kErrOverflow, Marker::kNone, text);
   }
   return static_cast<std::uint32_t>(parsed.value);
 }
@@ -97,11 +97,11 @@ std::uint32_t ReadValue(std::string_view text, ParamType type) {
   if (!parsed.number) NotANumber(text, false);
   switch (type) {
     case ParamType::kByte:
-      return Checked(parsed, 0, 0xFF, 0xFF);
+      return Checked(text, parsed, 0, 0xFF, 0xFF);
     case ParamType::kWord:
-      return Checked(parsed, -32768, 32767, 0xFFFF) & 0xFFFFu;
+      return Checked(text, parsed, -32768, 32767, 0xFFFF) & 0xFFFFu;
     default:
-      return Checked(parsed, -2147483648LL, 2147483647LL, 0xFFFFFFFFLL);
+      return Checked(text, parsed, -2147483648LL, 2147483647LL, 0xFFFFFFFFLL);
   }
 }
 
@@ -113,14 +113,14 @@ std::uint32_t ReadPointer(const CompileContext& context, std::string_view text) 
                          [](const auto& entry, std::string_view key) { return entry.first < key; });
     if (it == table.end() || it->first != text) NotANumber(text, true);
     PointerResult formed = FormPointer(it->second, context.autobank);
-    if (formed.error != 0) FailNumbered(formed.error);
+    if (formed.error != 0) FailNumbered(formed.error, Marker::kNone, text);
     return formed.value;
   }
   Parsed parsed = Parse(text);
   if (!parsed.number) NotANumber(text, true);
-  std::uint32_t pattern = Checked(parsed, -2147483648LL, 2147483647LL, 0xFFFFFFFFLL);
+  std::uint32_t pattern = Checked(text, parsed, -2147483648LL, 2147483647LL, 0xFFFFFFFFLL);
   PointerResult formed = FormPointer(static_cast<std::int32_t>(pattern), context.autobank);
-  if (formed.error != 0) FailNumbered(formed.error);
+  if (formed.error != 0) FailNumbered(formed.error, Marker::kNone, text);
   return formed.value;
 }
 
@@ -131,11 +131,11 @@ std::uint32_t ReadTyped(const CompileContext& context, std::string_view text, Pa
 
 std::uint32_t ReadOffset(std::string_view text) {
   Parsed parsed = Parse(text);
-  if (!parsed.number) FailNumbered(kErrTypeMismatch);
-  if (parsed.too_big) FailNumbered(kErrOverflow);
+  if (!parsed.number) FailNumbered(kErrTypeMismatch, Marker::kNone, text);
+  if (parsed.too_big) FailNumbered(kErrOverflow, Marker::kNone, text);
   if (parsed.hex) return static_cast<std::uint32_t>(parsed.value);
-  if (parsed.value > 2147483647LL) FailNumbered(kErrOverflow);
-  if (parsed.value < 0) FailNumbered(kErrOutsideRom);
+  if (parsed.value > 2147483647LL) FailNumbered(kErrOverflow, Marker::kNone, text);
+  if (parsed.value < 0) FailNumbered(kErrOutsideRom, Marker::kNone, text);
   return static_cast<std::uint32_t>(parsed.value);
 }
 

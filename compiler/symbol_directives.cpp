@@ -52,7 +52,8 @@ void MeasureUnaliasAll(CompileContext& context, const Statement&) {
 
 void MeasureInclude(CompileContext& context, const Statement& statement) {
   for (std::size_t i = 1; i < statement.tokens.size(); ++i)
-    ReadHeader(context.symbols, std::string(statement.tokens[i]), context.folders);
+    ReadHeader(context.symbols, std::string(statement.tokens[i]), context.folders,
+               context.header_listener);
 }
 
 void WriteInclude(CompileContext& context, const Statement& statement) {

@@ -271,10 +271,45 @@ std::optional<int> BoxNumber(std::u32string_view box) {
   return value;
 }
 
+// Calls f(open, close, entry) for each bracket text of the table in text, left
+// to right. No bracket text holds a bracket inside, so each "[" has at most one
+// candidate: the stretch up to the next "]". Matches never overlap, which makes
+// one scan the same as replacing the table's entries one by one.
+template <typename F>
+void ForEachBracketText(std::u32string_view text, F&& f) {
+  const Index& index = BracketIndex();
+  // Many "[" before one far "]" share that "]", found once; a stretch longer
+  // than any bracket text is no candidate (a pasted text stays linear).
+  std::size_t close = 0;
+  for (std::size_t open = text.find(U'['); open != std::u32string_view::npos;
+       open = text.find(U'[', open + 1)) {
+    if (close <= open) close = text.find(U']', open + 1);
+    if (close == std::u32string_view::npos) break;
+    if (close - open + 1 > LongestBracketText()) continue;
+    const auto it = index.find(text.substr(open, close - open + 1));
+    if (it == index.end()) continue;
+    f(open, close, it->second);
+    open = close;
+  }
+}
+
 }  // namespace
 
 std::span<const ShortForm> ShortFormTable() {
   return kShortForms;
+}
+
+std::u32string WithShortForms(std::u32string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  std::size_t copied = 0;
+  ForEachBracketText(text, [&](std::size_t open, std::size_t close, std::size_t entry) {
+    out.append(text.substr(copied, open - copied));
+    out.append(kShortForms[entry].shown);
+    copied = close + 1;
+  });
+  out.append(text.substr(copied));
+  return out;
 }
 
 std::size_t ShortFormMark::End() const {
@@ -414,29 +449,15 @@ void TextAdjuster::WrapPass() {
 }
 
 void TextAdjuster::ReplaceBracketTexts() {
-  const Index& index = BracketIndex();
-  // No bracket text holds a bracket inside, so each "[" has at most one
-  // candidate: the stretch up to the next "]". Matches never overlap, which
-  // makes one scan the same as replacing the table's entries one by one.
   std::vector<ShortFormMark> added;
   Rewrite rewrite(text_);
   std::size_t copied = 0;
-  // Many "[" before one far "]" share that "]", found once; a stretch longer
-  // than any bracket text is no candidate (a pasted text stays linear).
-  std::size_t close = 0;
-  for (std::size_t open = text_.find(U'['); open != std::u32string::npos;
-       open = text_.find(U'[', open + 1)) {
-    if (close <= open) close = text_.find(U']', open + 1);
-    if (close == std::u32string::npos) break;
-    if (close - open + 1 > LongestBracketText()) continue;
-    const auto it = index.find(std::u32string_view(text_).substr(open, close - open + 1));
-    if (it == index.end()) continue;
+  ForEachBracketText(text_, [&](std::size_t open, std::size_t close, std::size_t entry) {
     rewrite.Copy(copied, open);
-    added.push_back({rewrite.Out().size(), it->second});
-    rewrite.Put(kShortForms[it->second].shown);
+    added.push_back({rewrite.Out().size(), entry});
+    rewrite.Put(kShortForms[entry].shown);
     copied = close + 1;
-    open = close;
-  }
+  });
   if (added.empty()) return;
   rewrite.Copy(copied, text_.size());
   Adopt(rewrite, text_, caret_, marks_, std::move(added));

@@ -27,6 +27,9 @@ struct ShortForm {
 };
 // The 135 pairs, in their fixed order.
 std::span<const ShortForm> ShortFormTable();
+// The text with every bracket text of the table as its short form: what the
+// Text Adjuster shows and counts against the limit.
+std::u32string WithShortForms(std::u32string_view text);
 
 // A short form the wrap pass put in for a bracket text that was typed.
 struct ShortFormMark {

@@ -60,8 +60,9 @@ class ColourChoice {
 // Counting and encoding share one walk; without a buffer it only counts.
 class TextWalk {
  public:
-  TextWalk(std::u32string_view text, std::span<std::uint8_t> buffer, bool encoding)
-      : text_(text), sink_(buffer, encoding), colours_(text) {}
+  TextWalk(std::u32string_view text, std::span<std::uint8_t> buffer, bool encoding,
+           std::vector<TextSpan>* unknown = nullptr)
+      : text_(text), sink_(buffer, encoding), colours_(text), unknown_(unknown) {}
 
   EncodeResult Run() {
     const auto& tables = tt::Get();
@@ -134,6 +135,7 @@ class TextWalk {
         }
       }
     }
+    if (unknown_ != nullptr) NoteUnknown(i);
     return Put(0x00, 1);
   }
 
@@ -165,9 +167,23 @@ class TextWalk {
     return 0;
   }
 
+  // A "[" that opens a word in brackets, as a mistyped code would: a "]" follows
+  // within a code's length, with no "[", "\\" or space before it.
+  void NoteUnknown(std::size_t i) {
+    for (std::size_t close = i + 1; close < text_.size() && close - i < 2 * kLongestName; ++close) {
+      const char32_t c = text_[close];
+      if (c == U'[' || c == U'\\' || c == U' ') return;
+      if (c == U']') {
+        if (close > i + 1) unknown_->push_back({i, close - i + 1});
+        return;
+      }
+    }
+  }
+
   std::u32string_view text_;
   codec_support::ByteSink sink_;
   ColourChoice colours_;
+  std::vector<TextSpan>* unknown_;
   bool ended_ = false;
 };
 
@@ -229,6 +245,12 @@ std::size_t CountText(std::u32string_view text) {
 
 EncodeResult EncodeText(std::u32string_view text, std::span<std::uint8_t> buffer) {
   return TextWalk(text, buffer, true).Run();
+}
+
+std::vector<TextSpan> UnknownBracketCodes(std::u32string_view text) {
+  std::vector<TextSpan> unknown;
+  if (text.find(U'[') != std::u32string_view::npos) TextWalk(text, {}, false, &unknown).Run();
+  return unknown;
 }
 
 std::u32string UpperCaseText(std::u32string_view text) {

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The games' one-byte character set and the Ivrel text form (escapes, bracket codes,
 // bracket names, colour names). Texts are Unicode code points; "Œ" and "œ" are 0x152
@@ -29,6 +30,15 @@ struct EncodeResult {
 // The caller appends "\x" to the text and passes a zero-filled buffer of
 // CountText(text without the marker) + 1 bytes. Fails on a character above 0x153.
 EncodeResult EncodeText(std::u32string_view text, std::span<std::uint8_t> buffer);
+
+// Stretches "[...]" of a text that encoding writes as plain characters because
+// no bracket code, bracket name or colour name matches them ("[plyer]"): start
+// index and length, brackets included.
+struct TextSpan {
+  std::size_t start = 0;
+  std::size_t length = 0;
+};
+std::vector<TextSpan> UnknownBracketCodes(std::u32string_view text);
 
 // Braille: decoding stops at the first 0xFF; counting and encoding take upper-cased
 // text, encoding with "\X" appended. Characters above 0xFF cannot be encoded.
