@@ -135,6 +135,31 @@ class LiveCheckTest : public QObject {
     QVERIFY(Doc()->CanUndo());                      // an edit like any other
   }
 
+  // Parameters are offered the script's labels and the headers' defines, as
+  // the last check found them.
+  void labelsAndDefinesAreOffered_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("label") << "goto @sta"
+                           << "goto @start";
+    QTest::newRow("header define") << "msgbox @start msg_obt"
+                                   << "msgbox @start MSG_OBTAIN";
+  }
+  void labelsAndDefinesAreOffered() {
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    Doc()->ReplaceText(Lines({"#dynamic 0x800000", "#org @start", "end", ""}));
+    QTRY_VERIFY(!Checker()->Symbols().empty());
+    QTextCursor end(Code()->document());
+    end.movePosition(QTextCursor::End);
+    Code()->setTextCursor(end);
+    Type(typed);
+    QTest::keyClick(Code(), Qt::Key_Space, Qt::ControlModifier);
+    QVERIFY(Popup()->isVisible());
+    QTest::keyClick(Popup(), Qt::Key_Return);
+    QCOMPARE(Code()->textCursor().block().text(), chosen);
+  }
+
   void twoLettersOfAStatementOpenTheList() {
     Type("g");
     QVERIFY(!Popup()->isVisible());
