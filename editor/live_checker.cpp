@@ -39,6 +39,12 @@ LiveChecker::LiveChecker(QObject* parent, std::function<CheckInput()> source)
   timer_->setSingleShot(true);
   timer_->setInterval(kPauseMs);
   connect(timer_, &QTimer::timeout, this, &LiveChecker::Start);
+  // A check still running at exit finishes before the application object goes,
+  // so its result never looks for it.
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    connect(app, &QCoreApplication::aboutToQuit, this,
+            [] { QThreadPool::globalInstance()->waitForDone(); });
+  }
 }
 
 void LiveChecker::SetEnabled(bool on) {
