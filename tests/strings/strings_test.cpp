@@ -90,7 +90,7 @@ TEST_P(LanguageFile, HoldsExactlyTheNumbersOfTheTable) {
   std::set<int> numbers;
   for (const auto& [number, text] : Load(GetParam().lcid).texts) numbers.insert(number);
   const auto expected = ExpectedNumbers();
-  ASSERT_EQ(expected.size(), 275u);
+  ASSERT_EQ(expected.size(), 282u);
   for (int n : expected) EXPECT_TRUE(numbers.count(n)) << "missing " << n;
   for (int n : numbers) EXPECT_TRUE(expected.count(n)) << "unexpected " << n;
 }
