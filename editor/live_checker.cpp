@@ -7,7 +7,32 @@
 
 #include "ui_common/script_codec.h"
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace korvex {
+
+namespace {
+
+// The threads checks run on: their own, so that lowering their priority
+// touches no one else's work.
+QThreadPool& CheckPool() {
+  static QThreadPool pool;
+  return pool;
+}
+
+// A check gives way to the user-interface thread: typing stays smooth while a
+// long script is analysed on a busy machine. Only lowering is asked for, which
+// needs no privilege; the pool's threads do nothing else.
+void YieldToTyping() {
+#ifdef __linux__
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
+}
+
+}  // namespace
 
 CheckResult RunCheck(const CheckInput& input) {
   QByteArray bytes;
@@ -42,8 +67,7 @@ LiveChecker::LiveChecker(QObject* parent, std::function<CheckInput()> source)
   // A check still running at exit finishes before the application object goes,
   // so its result never looks for it.
   if (QCoreApplication* app = QCoreApplication::instance()) {
-    connect(app, &QCoreApplication::aboutToQuit, this,
-            [] { QThreadPool::globalInstance()->waitForDone(); });
+    connect(app, &QCoreApplication::aboutToQuit, this, [] { CheckPool().waitForDone(); });
   }
 }
 
@@ -86,7 +110,8 @@ void LiveChecker::Start() {
   const quint64 generation = generation_;
   const std::string script_file = input.request.script_path;
   QPointer<LiveChecker> self(this);
-  QThreadPool::globalInstance()->start([self, generation, script_file, input = std::move(input)] {
+  CheckPool().start([self, generation, script_file, input = std::move(input)] {
+    YieldToTyping();
     CheckResult result = RunCheck(input);
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr) return;

@@ -149,7 +149,13 @@ class LiveCheckTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(QString, chosen);
     Doc()->ReplaceText(Lines({"#dynamic 0x800000", "#org @start", "end", ""}));
-    QTRY_VERIFY(!Checker()->Symbols().empty());
+    // The headers' defines come with any check; the label only with this text's.
+    const auto has_label = [this] {
+      const std::vector<Symbol>& symbols = Checker()->Symbols();
+      return std::any_of(symbols.begin(), symbols.end(),
+                         [](const Symbol& s) { return s.name == "@start"; });
+    };
+    QTRY_VERIFY(has_label());
     QTextCursor end(Code()->document());
     end.movePosition(QTextCursor::End);
     Code()->setTextCursor(end);
