@@ -1,5 +1,7 @@
 #include "editor/code_edit.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
@@ -25,6 +27,24 @@ bool IsNavigationKey(int key) {
 bool IsHistoryKey(const QKeyEvent* event) {
   return event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo) ||
          (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier);
+}
+
+// The keys an open completion list takes for itself.
+bool IsCompletionKey(int key) {
+  switch (key) {
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsCompletionShortcut(const QKeyEvent* event) {
+  return event->key() == Qt::Key_Space && event->modifiers() == Qt::ControlModifier;
 }
 
 bool CarriesFiles(const QMimeData* data) {
@@ -78,8 +98,18 @@ void CodeEdit::keyPressEvent(QKeyEvent* event) {
     event->ignore();
     return;
   }
+  if (completer_ && completer_->popup()->isVisible() && IsCompletionKey(event->key())) {
+    event->ignore();  // the completer chooses or closes
+    return;
+  }
+  if (IsCompletionShortcut(event)) {
+    emit CompletionRequested();
+    emit Activity();
+    return;
+  }
   QPlainTextEdit::keyPressEvent(event);
   emit Activity();
+  if (!event->text().isEmpty()) emit Typed(event->text());
 }
 
 void CodeEdit::keyReleaseEvent(QKeyEvent* event) {

@@ -3,6 +3,8 @@
 #include <QPlainTextEdit>
 #include <utility>
 
+class QCompleter;
+
 // txtCode: the plain text box of a script document. It reports what the
 // document's history and status need: caret placements by mouse or navigation
 // keys, key and mouse activity, and files dropped onto it.
@@ -15,6 +17,8 @@ class CodeEdit : public QPlainTextEdit {
 
   // The numbers of the first and last blocks on screen.
   std::pair<int, int> VisibleBlocks() const;
+  // While its popup is open, the keys that choose or dismiss are the popup's.
+  void SetCompleter(QCompleter* completer) { completer_ = completer; }
 
  signals:
   // The mouse button was released or a navigation key (End, Home, arrows) let go.
@@ -23,6 +27,10 @@ class CodeEdit : public QPlainTextEdit {
   void Activity();
   void MouseMovedOver();
   void FileDropped(const QString& path);
+  // Ctrl+Space.
+  void CompletionRequested();
+  // A key that put text in or took it out was handled (after the edit).
+  void Typed(const QString& text);
 
  protected:
   // The gutter reads the visible blocks and sets the viewport's left margin.
@@ -37,6 +45,9 @@ class CodeEdit : public QPlainTextEdit {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+
+ private:
+  QCompleter* completer_ = nullptr;
 };
 
 }  // namespace korvex

@@ -25,6 +25,7 @@
 #include "editor/file_commands.h"
 #include "editor/frm_ask.h"
 #include "editor/frm_ivrel_ide.h"
+#include "editor/live_checking.h"
 #include "editor/live_update_window.h"
 #include "editor/menu_names.h"
 #include "editor/notes_box.h"
@@ -170,6 +171,8 @@ FrmMain::FrmMain(const QString& settings_path, QWidget* parent)
   }
   for (const char* shown : {menu::kAlwaysOnTop, menu::kShowRecentFiles, menu::kStatusBar})
     connect(Action(shown), &QAction::toggled, this, &FrmMain::ApplyOptions);
+  live_checking_ = new LiveChecking(this, doc_commands_, settings_.live_check);
+  connect(Action(menu::kLiveCheck), &QAction::toggled, live_checking_, &LiveChecking::SetEnabled);
   connect(Menu(menu::kFile), &QMenu::aboutToShow, this, &FrmMain::RefreshMenus);
   connect(Menu(menu::kEdit), &QMenu::aboutToShow, this, &FrmMain::RefreshEditMenu);
 }
@@ -232,6 +235,7 @@ void FrmMain::ApplyOptions() {
   Action(menu::kRecentSeparator)->setVisible(settings_.show_recent_files);
   status_->setVisible(settings_.status_bar);
   window_options_->Apply();
+  live_checking_->SetEnabled(settings_.live_check);
 }
 
 QString FrmMain::NotesPath() const {
@@ -282,6 +286,7 @@ FrmIvrelIDE* FrmMain::CreateDocument(const QString& caption) {
   doc_commands_->Attach(doc);
   doc->picQuickInfo()->SetEnabledCheck([this] { return settings_.inline_help; });
   window_options_->WatchDocument(doc);
+  live_checking_->Attach(doc);
   return doc;
 }
 
@@ -387,6 +392,7 @@ void FrmMain::ActivateDocument(FrmIvrelIDE* doc) {
   rom_tools_->DocumentActivated();
   RefreshEditItems();
   search_windows_->Follow(doc);
+  live_checking_->Follow(doc);
 }
 
 void FrmMain::ApplyFormat(FrmIvrelIDE* doc) {

@@ -19,6 +19,7 @@ class DocumentCommandHost;
 class FileCommands;
 class FrmIvrelIDE;
 class LiveUpdateWindow;
+class LiveChecking;
 class RomToolWindows;
 class SearchWindows;
 class StatusPanels;
@@ -75,6 +76,8 @@ class FrmMain : public QMainWindow {
   SearchWindows* Searches() const { return search_windows_; }
   TextAdjusterCommands* TextAdjusterTool() const { return text_adjuster_; }
   LiveUpdateWindow* LiveUpdate() const { return live_update_; }
+  // Underlines, the Problems panel and completion.
+  LiveChecking* LiveChecks() const { return live_checking_; }
   // "Notes.txt", beside Settings.ini.
   QString NotesPath() const;
   // The format settings on a document's text box.
@@ -123,6 +126,7 @@ class FrmMain : public QMainWindow {
   SearchWindows* search_windows_ = nullptr;
   TextAdjusterCommands* text_adjuster_ = nullptr;
   LiveUpdateWindow* live_update_ = nullptr;
+  LiveChecking* live_checking_ = nullptr;
   TabStrip* tab_strip_ = nullptr;
   QStackedWidget* documents_ = nullptr;
   StatusPanels* status_ = nullptr;

@@ -67,6 +67,7 @@ inline constexpr char kShowRecentFiles[] = "mnuShowRecentFiles";
 inline constexpr char kOptionsSeparator2[] = "-mnuOptionsSeparator2";
 inline constexpr char kLineNumbers[] = "mnuLineNumbers";
 inline constexpr char kInlineHelp[] = "mnuInlineHelp";
+inline constexpr char kLiveCheck[] = "mnuLiveCheck";
 inline constexpr char kOptionsSeparator3[] = "-mnuOptionsSeparator3";
 inline constexpr char kMenuBar[] = "mnuMenuBar";
 inline constexpr char kStatusBar[] = "mnuStatusBar";

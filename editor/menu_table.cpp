@@ -79,6 +79,7 @@ constexpr MenuRow kRows[] = {
     {menu::kOptionsSeparator2, menu::kOptions, 0, "", "", R::kNone},
     {menu::kLineNumbers, menu::kOptions, 34, "Line Numbers", "Ctrl+L", R::kCheckable | R::kChecked},
     {menu::kInlineHelp, menu::kOptions, 68, "Inline Command Help", "", R::kCheckable | R::kChecked},
+    {menu::kLiveCheck, menu::kOptions, 18000, "Live Checking", "", R::kCheckable | R::kChecked},
     {menu::kOptionsSeparator3, menu::kOptions, 0, "", "", R::kNone},
     {menu::kMenuBar, menu::kOptions, 47, "Menu Bar", "Ctrl+M", R::kCheckable | R::kChecked},
     {menu::kStatusBar, menu::kOptions, 37, "Status Bar", "", R::kCheckable | R::kChecked},

@@ -24,6 +24,7 @@ inline constexpr OptionMark kOptionMarks[] = {
     {menu::kShowRecentFiles, &Settings::show_recent_files},
     {menu::kLineNumbers, &Settings::line_numbers},
     {menu::kInlineHelp, &Settings::inline_help},
+    {menu::kLiveCheck, &Settings::live_check},
     {menu::kMenuBar, &Settings::menu_bar},
     {menu::kStatusBar, &Settings::status_bar},
     {menu::kSidebar, &Settings::sidebar},

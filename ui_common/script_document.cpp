@@ -280,10 +280,24 @@ std::optional<CompileRequest> ScriptDocument::MakeCompileRequest(
   request.debug = debug;
   if (!debug) request.rom_path = LocalPath(LoadedFile());
   request.script_text = bytes.toStdString();
+  request.include_base = IncludeBase();
+  request.log_enabled = log_enabled;
+  request.program_folder = LocalPath(program_folder);
+  return request;
+}
+
+std::string ScriptDocument::IncludeBase() const {
   // #include with a folder resolves against the script file's folder first.
   const QString script = SlotPath(kScriptSlot);
-  if (!script.isEmpty()) request.include_base = LocalPath(QFileInfo(script).absolutePath());
-  request.log_enabled = log_enabled;
+  return script.isEmpty() ? std::string() : LocalPath(QFileInfo(script).absolutePath());
+}
+
+CheckRequest ScriptDocument::MakeCheckRequest(const QString& program_folder) const {
+  CheckRequest request;
+  request.script_path = LocalPath(SlotPath(kScriptSlot));
+  const QString rom = SlotPath(kRomSlot);
+  if (!rom.isEmpty() && QFileInfo(rom).isFile()) request.rom_path = LocalPath(rom);
+  request.include_base = IncludeBase();
   request.program_folder = LocalPath(program_folder);
   return request;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+#include "compiler/check.h"
 #include "compiler/compiler.h"
 #include "decompiler/decompiler.h"
 #include "ui_common/script_codec.h"
@@ -154,6 +155,10 @@ class ScriptDocument : public QObject {
   // Nothing when the text holds a character a script file cannot store.
   std::optional<CompileRequest> MakeCompileRequest(bool debug, bool log_enabled,
                                                    const QString& program_folder) const;
+  // A check of the text as the compile would see it: the script's folder for
+  // includes, the ROM of the ROM slot (only read). The text itself is left for
+  // the caller to encode, so that can happen off the user-interface thread.
+  CheckRequest MakeCheckRequest(const QString& program_folder) const;
   DecompileRequest MakeDecompileRequest(const QString& offset_text, const DecompileOptions& options,
                                         bool level_script, const QString& program_folder) const;
 
@@ -166,6 +171,8 @@ class ScriptDocument : public QObject {
   void SaveAsChosen(const QString& old_path, const QString& new_path);
 
  private:
+  std::string IncludeBase() const;
+
   static bool loading_;
 
   QString slots_[2];

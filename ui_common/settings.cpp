@@ -59,6 +59,7 @@ Settings ReadSettings(const IniFile& file) {
   s.show_recent_files = boolean(QStringLiteral("ShowRecentFiles"), s.show_recent_files);
   s.calc_decimal = boolean(QStringLiteral("CalcMode"), s.calc_decimal);
   s.inline_help = boolean(QStringLiteral("InlineHelp"), s.inline_help);
+  s.live_check = boolean(QStringLiteral("LiveCheck"), s.live_check);
   s.auto_update_check = boolean(QStringLiteral("AutoUpdateCheck"), s.auto_update_check);
   s.no_log = boolean(QStringLiteral("NoLog"), s.no_log);
   s.emulator_path = text(kOptions, QStringLiteral("EmulatorPath"), {});
@@ -112,6 +113,7 @@ bool WriteExitSettings(IniFile& file, const Settings& s, bool window_minimized) 
   flag("ShowRecentFiles", s.show_recent_files);
   flag("CalcMode", s.calc_decimal);
   flag("InlineHelp", s.inline_help);
+  flag("LiveCheck", s.live_check);
   flag("AutoUpdateCheck", s.auto_update_check);
   flag("NoLog", s.no_log);
   put(kOptions, "EmulatorPath", s.emulator_path);

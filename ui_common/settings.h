@@ -32,6 +32,7 @@ struct Settings {
   bool show_recent_files = true;
   bool calc_decimal = true;
   bool inline_help = true;
+  bool live_check = true;  // problems underlined and listed as the user types
   bool auto_update_check = true;
   bool no_log = false;
   QString emulator_path;

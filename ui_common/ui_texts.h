@@ -137,6 +137,13 @@ inline constexpr int kCaretLineLength = 15006;
 inline constexpr int kLineLengthLimit = 15007;
 inline constexpr int kAutoSave = 17000;
 inline constexpr int kAutoSaveEvery = 17001;
+inline constexpr int kLiveChecking = 18000;
+inline constexpr int kProblems = 18001;
+inline constexpr int kProblemMessage = 18002;
+inline constexpr int kProblemPlace = 18003;
+inline constexpr int kProblemError = 18004;
+inline constexpr int kProblemWarning = 18005;
+inline constexpr int kCompletions = 18006;
 
 inline constexpr int kBatchCompiler = 5000;
 inline constexpr int kBatchRom = 5001;

@@ -8,10 +8,15 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTimer>
 
 #include "editor/code_edit.h"
 #include "editor/frm_ivrel_ide.h"
+#include "editor/frm_main.h"
 #include "editor/ivrel_highlighter.h"
+#include "editor/live_checker.h"
+#include "editor/live_checking.h"
+#include "editor/problem_marks.h"
 #include "ui_common/script_codec.h"
 
 using korvex::FrmIvrelIDE;
@@ -137,6 +142,54 @@ void BM_TypeIntoHundredThousandLines(benchmark::State& state) {
   state.counters["states"] = doc.StackIndex();
 }
 BENCHMARK(BM_TypeIntoHundredThousandLines)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The same in a whole main window with live checking on (argument 1): the
+// pause timer restarted on every key, the underlines of the last check riding
+// along with the edits, and now and then a check of all 100,000 lines running
+// on a worker thread while the keys come in. Argument 0, checking off, is the
+// window's own cost beside it.
+void BM_TypeIntoHundredThousandLinesLiveChecked(benchmark::State& state) {
+  QTemporaryDir dir;
+  QByteArray script = MakeScript(0, 100'000);
+  script += "bogus 1\r\n";  // a problem to underline
+  const QString path = WriteScript(dir, script);
+  korvex::FrmMain window(dir.filePath("Settings.ini"));
+  window.resize(1000, 700);
+  window.show();
+  window.Start(path);
+  FrmIvrelIDE* doc = window.ActiveDocument();
+  const bool live = state.range(0) != 0;
+  korvex::LiveChecker* checker = window.LiveChecks()->CheckerOf(doc);
+  QElapsedTimer first;
+  first.start();
+  while (checker->Running() || checker->tmrLiveCheck()->isActive() || checker->Problems().empty()) {
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (first.elapsed() > 60'000) break;
+  }
+  state.counters["first_check_ms"] = double(first.elapsed());
+  window.LiveChecks()->SetEnabled(live);
+  doc->SetCaretPos(50'000, 3);
+  doc->txtCode()->setFocus();
+  QApplication::processEvents();
+  int typed = 0;
+  int checks = 0;
+  for (auto _ : state) {
+    if (live && typed % 25 == 0 && !checker->Running()) {
+      checker->CheckNow();  // as after a pause: a check runs beside the typing
+      ++checks;
+    }
+    TypeKey(doc->txtCode(), QChar(u'a' + typed++ % 26));
+    QApplication::processEvents();
+  }
+  state.counters["checks_started"] = checks;
+  state.counters["marks"] = window.LiveChecks()->MarksOf(doc)->Marks().size();
+  doc->ReplaceText(QString());  // clean, so closing asks nothing
+}
+BENCHMARK(BM_TypeIntoHundredThousandLinesLiveChecked)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
 
 void BM_HistoryOfHundredEditsOnFiveMegabytes(benchmark::State& state) {
   QTemporaryDir dir;

@@ -61,6 +61,7 @@ class MenusTest : public QObject {
     row("mnuAutoSave", "Auto Save", "", true, false);
     row("mnuLineNumbers", "Line Numbers", "Ctrl+L", true, true);
     row("mnuInlineHelp", "Inline Command Help", "", true, true);
+    row("mnuLiveCheck", "Live Checking", "", true, true);
     row("mnuMenuBar", "Menu Bar", "Ctrl+M", true, true);
     row("mnuSidebar", "Sidebar", "", true, true);
     row("mnuSidebarRight", "Right", "", true, true);
@@ -199,13 +200,15 @@ class MenusTest : public QObject {
     A("mnuMenuBar")->trigger();
     QVERIFY(!window_->menuBar()->isVisible());
     A("mnuInlineHelp")->trigger();
+    A("mnuLiveCheck")->trigger();
     A("mnuMinimizeToTray")->trigger();
     window_->Options()->PopupAction("mnuShowNotes")->trigger();
     QVERIFY(!window_->Options()->SidebarWidget()->txtNotes()->isVisible());
     Restart();
 
     const IniFile ini(dir_->filePath("Settings.ini"));
-    for (const char* key : {"SidebarAlignment", "StatusBar", "MenuBar", "InlineHelp", "ShowNotes"})
+    for (const char* key :
+         {"SidebarAlignment", "StatusBar", "MenuBar", "InlineHelp", "LiveCheck", "ShowNotes"})
       QVERIFY2(!ini.ReadBool("Options", key, true), key);
     QVERIFY(ini.ReadBool("Options", "MinimizeToSystemTray", false));
     QVERIFY(!window_->menuBar()->isVisible());
@@ -213,6 +216,7 @@ class MenusTest : public QObject {
     QCOMPARE(window_->dockWidgetArea(window_->Options()->SidebarDock()), Qt::LeftDockWidgetArea);
     QVERIFY(A("mnuSidebarLeft")->isChecked());
     QVERIFY(!A("mnuInlineHelp")->isChecked());
+    QVERIFY(!A("mnuLiveCheck")->isChecked());
     QVERIFY(A("mnuMinimizeToTray")->isChecked());
     QVERIFY(!window_->Options()->SidebarWidget()->txtNotes()->isVisible());
 
