@@ -119,7 +119,7 @@ const QSet<QString>& ExitKeys() {
                              "EmulatorPath",    "BackgroundColor",
                              "ForegroundColor", "FontName",
                              "FontBold",        "FontItalic",
-                             "FontSize"})
+                             "FontSize",        "LiveCheck"})
       k.insert(QString::fromLatin1(name).toLower());
     return k;
   }();
@@ -134,7 +134,7 @@ void CheckSameSettings(const korvex::Settings& a, const korvex::Settings& b) {
         a.sidebar_right == b.sidebar_right && a.show_notes == b.show_notes &&
         a.show_recent_files == b.show_recent_files && a.calc_decimal == b.calc_decimal &&
         a.inline_help == b.inline_help && a.auto_update_check == b.auto_update_check &&
-        a.no_log == b.no_log);
+        a.no_log == b.no_log && a.live_check == b.live_check);
   Check(a.emulator_path == b.emulator_path);
   Check(a.decompile_mode == b.decompile_mode && a.comments == b.comments &&
         a.refactoring == b.refactoring && a.comment_char == b.comment_char &&
