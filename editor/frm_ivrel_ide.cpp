@@ -15,6 +15,7 @@
 #include "editor/document_toolbar.h"
 #include "editor/ivrel_highlighter.h"
 #include "editor/quick_info_box.h"
+#include "editor/text_feeder.h"
 #include "ui_common/editor_font.h"
 #include "ui_common/file_kind.h"
 #include "ui_common/message_box.h"
@@ -58,6 +59,11 @@ FrmIvrelIDE::FrmIvrelIDE(QWidget* parent) : QWidget(parent) {
   // Coloured after the history has seen the change: formatting is no edit.
   highlighter_ = new IvrelHighlighter(txt_code_);
   pic_quick_info_ = new QuickInfoBox(this, txt_code_);
+  feeder_ = new TextFeeder(txt_code_, [this](const QString& piece) { AppendLoaded(piece); });
+  connect(feeder_, &TextFeeder::Finished, this, [this](qint64 ms) {
+    ShowLoadTime(ms);
+    ShowCaretStatus();
+  });
   connect(txt_code_, &CodeEdit::CaretPlaced, this, [this] {
     ShowCaretStatus();
     TakeClickState();
@@ -146,17 +152,20 @@ void FrmIvrelIDE::OnContentsChange(int position, int removed, int added) {
 
 // Hands the box's changes to the model; false when the text did not change.
 bool FrmIvrelIDE::SyncText() const {
-  if (!pending_.any) return false;
+  // Text the model takes whole is no change of it.
+  if (!pending_.any || taking_whole_text_) return false;
   const PendingChange p = pending_;
   pending_ = {};
   QTextDocument* doc = txt_code_->document();
-  const qsizetype length = doc->characterCount() - 1;
+  // Lines of a large file still on their way are the model's already.
+  const qsizetype length = doc->characterCount() - 1 + feeder_->Remaining();
   const QString& text = model_->Text();
   qsizetype end = std::min(p.end, length);
   qsizetype old_length = std::min(p.end - p.growth, text.size()) - p.start;
   if (p.start < 0 || old_length < 0 || end < p.start ||
       text.size() - old_length + (end - p.start) != length) {
-    const QString full = doc->toRawText();
+    QString full = doc->toRawText();
+    full += feeder_->Rest();
     if (full == text) return false;
     model_->SetWholeText(full);
     return true;
@@ -210,11 +219,13 @@ void FrmIvrelIDE::ApplyStep(const UndoHistory::Step& step) {
 
 void FrmIvrelIDE::Undo() {
   pic_quick_info_->HideBox();
+  FinishLoading();
   SyncText();
   if (const auto step = model_->Undo()) ApplyStep(*step);
 }
 
 void FrmIvrelIDE::Redo() {
+  FinishLoading();
   SyncText();
   if (const auto step = model_->Redo()) ApplyStep(*step);
 }
@@ -240,6 +251,7 @@ void FrmIvrelIDE::ShowCaretStatus() {
 }
 
 void FrmIvrelIDE::SetCaretPos(int line, int column) {
+  FinishLoading();
   QTextDocument* doc = txt_code_->document();
   QTextBlock block = doc->findBlockByNumber(std::max(line, 1) - 1);
   if (!block.isValid()) block = doc->lastBlock();
@@ -274,24 +286,70 @@ bool FrmIvrelIDE::LoadFile() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QElapsedTimer timer;
   timer.start();
+  feeder_->Cancel();
+  // A large file shows its first lines at once; the rest follows between
+  // events (the model takes it all now).
+  const QString& text = read.script.text;
+  const qsizetype first = TextFeeder::FirstPart(text);
   {
     ScriptDocument::LoadingScope loading;
     txt_code_->setUpdatesEnabled(false);
     taking_whole_text_ = true;
-    txt_code_->setPlainText(read.script.text);
+    txt_code_->setPlainText(first < text.size() ? text.left(first) : text);
     taking_whole_text_ = false;
   }
   model_->TakeLoaded(path, read.script);
-  const double seconds = (timer.elapsed() + 1) / 1000.0;
-  emit StatusMessage(Txt(txt::kFileLoadedIn, QStringLiteral("File loaded in ")) +
-                     QString::number(seconds, 'f', 3) +
-                     Txt(txt::kSeconds, QStringLiteral(" seconds.")));
+  if (first < text.size()) {
+    feeder_->Start(text, first, timer);
+  } else {
+    ShowLoadTime(timer.elapsed());
+  }
   txt_code_->setUpdatesEnabled(true);
   txt_code_->viewport()->update();
   ShowCaretStatus();
   QApplication::restoreOverrideCursor();
   emit FileLoaded(path);
   return true;
+}
+
+bool FrmIvrelIDE::TextStillLoading() const {
+  return feeder_->Active();
+}
+
+void FrmIvrelIDE::FinishLoading() {
+  feeder_->Finish();
+}
+
+void FrmIvrelIDE::AppendLoaded(const QString& piece) {
+  SyncText();
+  QTextDocument* doc = txt_code_->document();
+  QTextCursor end(doc);
+  end.movePosition(QTextCursor::End);
+  // A caret at the end stays where the user put it, not after the new lines.
+  const QTextCursor caret = txt_code_->textCursor();
+  const int caret_at = caret.position();
+  const bool caret_at_end = !caret.hasSelection() && caret_at == end.position();
+  {
+    ScriptDocument::LoadingScope loading;
+    taking_whole_text_ = true;
+    end.insertText(piece);
+    taking_whole_text_ = false;
+  }
+  pending_ = {};
+  if (caret_at_end) {
+    QTextCursor back = txt_code_->textCursor();
+    back.setPosition(caret_at);
+    const QSignalBlocker quiet(txt_code_);
+    txt_code_->setTextCursor(back);
+  }
+  ShowCaretStatus();
+}
+
+void FrmIvrelIDE::ShowLoadTime(qint64 ms) {
+  const double seconds = (ms + 1) / 1000.0;
+  emit StatusMessage(Txt(txt::kFileLoadedIn, QStringLiteral("File loaded in ")) +
+                     QString::number(seconds, 'f', 3) +
+                     Txt(txt::kSeconds, QStringLiteral(" seconds.")));
 }
 
 QString FrmIvrelIDE::AskSaveAsPath() {
@@ -370,6 +428,7 @@ void FrmIvrelIDE::NewTabTemplate() {
 }
 
 void FrmIvrelIDE::ReplaceText(const QString& text) {
+  feeder_->Cancel();
   {
     ScriptDocument::LoadingScope loading;
     taking_whole_text_ = true;

@@ -19,6 +19,7 @@ class CodeEdit;
 class DocumentToolbar;
 class IvrelHighlighter;
 class QuickInfoBox;
+class TextFeeder;
 
 class FrmIvrelIDE : public QWidget {
   Q_OBJECT
@@ -80,6 +81,10 @@ class FrmIvrelIDE : public QWidget {
   bool ToolbarSaveEnabled() const { return model_->States().toolbar_save; }
 
   bool LoadFile();
+  // A large file's lines still go into the box between events (the model has
+  // them all); FinishLoading puts the rest in now.
+  bool TextStillLoading() const;
+  void FinishLoading();
   // Writes the text to a script file: to the current one when same_file is
   // true and it may be written, else to a file the user names. Returns true
   // when written; the document is then clean.
@@ -126,6 +131,8 @@ class FrmIvrelIDE : public QWidget {
   void ShowCaretStatus();
   void ApplyStep(const UndoHistory::Step& step);
   void OnFileDropped(const QString& path);
+  void AppendLoaded(const QString& piece);
+  void ShowLoadTime(qint64 ms);
   void ShowSlots();
   QString AskSaveAsPath();
 
@@ -134,6 +141,7 @@ class FrmIvrelIDE : public QWidget {
   DocumentToolbar* toolbar_ = nullptr;
   IvrelHighlighter* highlighter_ = nullptr;
   QuickInfoBox* pic_quick_info_ = nullptr;
+  TextFeeder* feeder_ = nullptr;
 
   bool has_focus_ = false;
   bool taking_whole_text_ = false;  // the model is handed the whole text itself

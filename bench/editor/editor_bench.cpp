@@ -92,11 +92,22 @@ void BM_LoadFiveMegabyteScript(benchmark::State& state) {
     TypeKey(doc->txtCode(), QChar(u'x'));
     QApplication::processEvents();
     state.PauseTiming();
-    // The rest is coloured between events; how long that runs on, in all.
-    QElapsedTimer colouring;
-    colouring.start();
-    while (doc->findChild<korvex::IvrelHighlighter*>()->Pending()) QApplication::processEvents();
-    state.counters["colouring_rest_ms"] = double(colouring.elapsed());
+    // The remaining lines go in and are coloured between events; how long that
+    // runs on, in all.
+    QElapsedTimer rest;
+    rest.start();
+    const auto* highlighter = doc->findChild<korvex::IvrelHighlighter*>();
+    // The longest turn of the event loop meanwhile: what a keystroke may wait.
+    qint64 longest_turn_ns = 0;
+    while (doc->TextStillLoading() || highlighter->Pending()) {
+      QElapsedTimer turn;
+      turn.start();
+      QApplication::processEvents();
+      longest_turn_ns = std::max(longest_turn_ns, turn.nsecsElapsed());
+    }
+    state.counters["rest_ms"] = double(rest.elapsed());
+    state.counters["longest_turn_ms"] = double(longest_turn_ns) / 1e6;
+    if (doc->txtCode()->document()->toRawText() != doc->Text()) state.SkipWithError("text differs");
     lines = doc->txtCode()->document()->blockCount();
     doc.reset();
     state.ResumeTiming();

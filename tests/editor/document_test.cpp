@@ -15,6 +15,7 @@
 #include "editor/ivrel_highlighter.h"
 #include "support/dialog_driver.h"
 #include "support/files.h"
+#include "ui_common/script_codec.h"
 
 using namespace korvex;
 
@@ -317,7 +318,7 @@ class DocumentTest : public QObject {
     QTRY_VERIFY(colour_at(5, 0).isValid());  // on screen: coloured by the first slice
     const QColor comment = colour_at(0, 0);
     QCOMPARE(colour_at(5, 0), comment);
-    QTRY_VERIFY_WITH_TIMEOUT(!highlighter->Pending(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.doc.TextStillLoading() && !highlighter->Pending(), 20000);
     QCOMPARE(colour_at(39999, 0), comment);
     QVERIFY(colour_at(40001, 0).isValid() && colour_at(40001, 0) != comment);
 
@@ -327,6 +328,75 @@ class DocumentTest : public QObject {
     QCOMPARE(colour_at(2, 0), comment);
     QCOMPARE(colour_at(2, 3), colour_at(40001, 0));
     QCOMPARE(colour_at(3, 0), colour_at(40001, 0));
+  }
+
+  // A large file shows its first lines at once and takes the rest between
+  // events; the model holds every byte from the start, typing goes on meanwhile,
+  // and any command puts the rest in first.
+  void LargeFilesArriveInSlices() {
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < 600 * 1024; ++i)
+      bytes += "msgbox @m" + QByteArray::number(i) + " 0x6 ' caf\xE9 \x80\xFF\r\n";
+    bytes += "end";  // no break after the last line
+    const QString path = dir_.filePath("large.ivc");
+    WriteAll(path, bytes);
+    const QString whole = DecodeScript(bytes).text;
+    const int lines = int(whole.count(QChar(kBlockSeparator))) + 1;
+
+    // Typing while the lines arrive: the box and the file both keep every byte.
+    {
+      Fixture f;
+      QVERIFY(f.Load(path));
+      QVERIFY(f.doc.TextStillLoading());
+      QVERIFY(f.doc.txtCode()->document()->blockCount() < lines / 4);
+      QCOMPARE(f.doc.Text(), whole);
+      Type(f.doc, "ab");
+      QVERIFY(f.doc.TextStillLoading());
+      QVERIFY(f.doc.IsDirty());
+      QCOMPARE(f.doc.Text(), "ab" + whole);
+      // A caret left at the end of what has arrived stays there.
+      QTextCursor c = f.doc.txtCode()->textCursor();
+      c.movePosition(QTextCursor::End);
+      const int end_so_far = c.position();
+      f.doc.txtCode()->setTextCursor(c);
+      QTRY_VERIFY_WITH_TIMEOUT(!f.doc.TextStillLoading(), 20000);
+      QCOMPARE(f.doc.txtCode()->textCursor().position(), end_so_far);
+      QCOMPARE(f.doc.txtCode()->document()->blockCount(), lines);
+      QCOMPARE(f.doc.txtCode()->document()->toRawText(), "ab" + whole);
+      QVERIFY(f.shown.message.startsWith("File loaded in "));
+      QVERIFY(f.shown.caret.contains(QString::number(lines)));
+      QVERIFY(f.doc.Save(true));
+      QCOMPARE(ReadAll(path), "ab" + bytes);
+      f.doc.Undo();
+      f.doc.Undo();
+      QCOMPARE(f.doc.Text(), whole);
+      QCOMPARE(f.doc.txtCode()->document()->toRawText(), whole);
+    }
+    WriteAll(path, bytes);
+
+    // A key that leaves the arrived lines, or a command, puts the rest in now.
+    for (const auto& key : {QKeyCombination(Qt::ControlModifier, Qt::Key_End),
+                            QKeyCombination(Qt::NoModifier, Qt::Key_F3)}) {
+      Fixture f;
+      QVERIFY(f.Load(path));
+      QVERIFY(f.doc.TextStillLoading());
+      QTest::keyClick(f.doc.txtCode(), key.key(), key.keyboardModifiers());
+      QVERIFY(!f.doc.TextStillLoading());
+      QCOMPARE(f.doc.txtCode()->document()->toRawText(), whole);
+      if (key.key() == Qt::Key_End)
+        QCOMPARE(f.doc.txtCode()->textCursor().blockNumber(), lines - 1);
+    }
+
+    // Another file loaded meanwhile replaces the text; nothing more arrives.
+    Fixture f;
+    QVERIFY(f.Load(path));
+    const QString small = dir_.filePath("small.ivc");
+    WriteAll(small, "end\r\n");
+    QVERIFY(f.Load(small));
+    QVERIFY(!f.doc.TextStillLoading());
+    QTest::qWait(50);
+    QCOMPARE(f.doc.txtCode()->document()->toRawText(), DecodeScript("end\r\n").text);
+    QCOMPARE(f.doc.Text(), f.doc.txtCode()->document()->toRawText());
   }
 
   void DroppedFiles() {

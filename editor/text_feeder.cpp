@@ -1,0 +1,151 @@
+#include "editor/text_feeder.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTimer>
+#include <algorithm>
+
+#include "ui_common/script_codec.h"
+
+namespace korvex {
+
+namespace {
+
+// A slice this long leaves room for colouring, a keystroke and a paint in one
+// frame.
+constexpr qint64 kSliceNs = 6'000'000;
+constexpr qsizetype kSmallestPiece = 4 * 1024;
+constexpr qsizetype kLargestPiece = 4 * 1024 * 1024;
+// Down and Page Down stay with the lines the box holds while the caret is this
+// far from their end; closer, the rest is put in first.
+constexpr int kNearEndBlocks = 400;
+
+// The end of a piece: the line break at or after `at`, so the box's last line
+// is always whole; the text's end when there is none.
+qsizetype LineEndFrom(const QString& text, qsizetype at) {
+  if (at >= text.size()) return text.size();
+  const qsizetype end = text.indexOf(QChar(kBlockSeparator), at);
+  return end < 0 ? text.size() : end;
+}
+
+}  // namespace
+
+TextFeeder::TextFeeder(QPlainTextEdit* box, std::function<void(const QString&)> append)
+    : QObject(box), box_(box), append_(std::move(append)) {
+  tmr_slice_ = new QTimer(this);
+  tmr_slice_->setSingleShot(true);
+  tmr_slice_->setInterval(0);
+  connect(tmr_slice_, &QTimer::timeout, this, &TextFeeder::Slice);
+}
+
+TextFeeder::~TextFeeder() {
+  if (filtering_) qApp->removeEventFilter(this);
+}
+
+qsizetype TextFeeder::FirstPart(const QString& text, qsizetype first_chars) {
+  if (text.size() <= 2 * first_chars) return text.size();
+  return LineEndFrom(text, first_chars);
+}
+
+void TextFeeder::Start(const QString& text, qsizetype from, QElapsedTimer since) {
+  Cancel();
+  if (from >= text.size()) return;
+  text_ = text;
+  from_ = from;
+  started_ = since;
+  qApp->installEventFilter(this);
+  filtering_ = true;
+  tmr_slice_->start();
+}
+
+void TextFeeder::Stop() {
+  tmr_slice_->stop();
+  if (filtering_) qApp->removeEventFilter(this);
+  filtering_ = false;
+  text_.clear();
+  from_ = 0;
+}
+
+void TextFeeder::Put(qsizetype chars) {
+  const qsizetype end = LineEndFrom(text_, from_ + chars);
+  // While the piece goes in, Rest() still holds it: the box and the rest
+  // together are the whole text before and after, never in between.
+  putting_ = true;
+  append_(text_.mid(from_, end - from_));
+  putting_ = false;
+  from_ = end;
+  if (from_ >= text_.size()) {
+    const qint64 elapsed = started_.elapsed();
+    Stop();
+    emit Finished(elapsed);
+  }
+}
+
+void TextFeeder::Slice() {
+  if (!Active()) return;
+  QElapsedTimer slice;
+  slice.start();
+  Put(piece_);
+  const qint64 spent = std::max<qint64>(slice.nsecsElapsed(), 1);
+  // The next piece fits the time this one took, growing at most twofold: one
+  // quick slice says little.
+  const double fitted = std::min(double(piece_) * kSliceNs / spent, 2.0 * piece_);
+  piece_ = std::clamp<qsizetype>(qsizetype(fitted), kSmallestPiece, kLargestPiece);
+  if (Active()) tmr_slice_->start();
+}
+
+void TextFeeder::Finish() {
+  if (!Active() || putting_) return;
+  Put(text_.size());
+}
+
+bool TextFeeder::InsideLoadedText(QObject* watched, QEvent* event) const {
+  if (event->type() == QEvent::Shortcut) return false;  // a command, whatever its target
+  // Input reaches the window before the widget; the widget decides.
+  if (!watched->isWidgetType()) return true;
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride: {
+      if (watched != box_ && watched != box_->viewport()) return false;
+      const auto* key = static_cast<const QKeyEvent*>(event);
+      if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+      switch (key->key()) {
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_PageUp:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Shift:
+          return true;
+        case Qt::Key_Down:
+        case Qt::Key_PageDown:
+          return box_->textCursor().blockNumber() + kNearEndBlocks < box_->document()->blockCount();
+        default:
+          return !key->text().isEmpty() && key->text().front().isPrint();
+      }
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      return watched == box_->viewport();
+    case QEvent::Drop:
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool TextFeeder::eventFilter(QObject* watched, QEvent* event) {
+  if (Active() && !putting_ && !InsideLoadedText(watched, event)) Finish();
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace korvex

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QPlainTextEdit;
+class QTimer;
+
+// Puts a large text into a text box a slice at a time between events, so a
+// 5 MB script shows and takes keys at once: the box gets the first lines
+// straight away, the rest follows at its end in slices of a few milliseconds.
+//
+// While lines still wait, typing and clicking inside the lines the box holds
+// go on as usual; any other input (a command, a shortcut, a click elsewhere, a
+// key that moves towards the end) first puts the rest in, so every command sees
+// the whole text. Code that needs the whole box calls Finish().
+namespace korvex {
+
+class TextFeeder : public QObject {
+  Q_OBJECT
+ public:
+  // `append` puts one piece at the end of the box's text.
+  TextFeeder(QPlainTextEdit* box, std::function<void(const QString&)> append);
+  ~TextFeeder() override;
+
+  // The first part of `text` a box should get at once: whole lines up to about
+  // `first_chars` characters; all of it when it is short.
+  static qsizetype FirstPart(const QString& text, qsizetype first_chars = kFirstChars);
+
+  // The box holds text.left(from); the rest follows. Finished reports the
+  // time since `since` was started.
+  void Start(const QString& text, qsizetype from, QElapsedTimer since);
+  bool Active() const { return from_ < text_.size(); }
+  // The characters still to come, and how many.
+  QStringView Rest() const { return QStringView(text_).mid(from_); }
+  qsizetype Remaining() const { return text_.size() - from_; }
+  // Everything that waits, now.
+  void Finish();
+  // Drops what waits: the box's text is being replaced.
+  void Cancel() { Stop(); }
+
+  static constexpr qsizetype kFirstChars = 64 * 1024;
+
+ signals:
+  // The last piece is in (not after Cancel).
+  void Finished(qint64 elapsed_ms);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Slice();
+  void Put(qsizetype chars);
+  void Stop();
+  bool InsideLoadedText(QObject* watched, QEvent* event) const;
+
+  QPlainTextEdit* box_;
+  std::function<void(const QString&)> append_;
+  QTimer* tmr_slice_;
+  QString text_;
+  qsizetype from_ = 0;
+  qsizetype piece_ = 16 * 1024;  // grows or shrinks to fit the slice's time
+  bool filtering_ = false;
+  bool putting_ = false;
+  QElapsedTimer started_;
+};
+
+}  // namespace korvex
