@@ -3,6 +3,9 @@
 # 16 MiB ROM, timed side by side with `cp` of that ROM in one hyperfine run, and
 # its peak memory. Goals: at most 1.5 times the time of cp; peak resident memory
 # under 8 MiB plus the pages the compile touches.
+# The save is durable (synced before the rename), so the third line, a copy
+# synced to disk, is the floor a save stands on; TMPDIR picks the file system
+# (on tmpfs a sync costs nothing, on ext4 it is most of the time).
 #   bench/cli/compile_vs_cp.sh [BUILD_DIR]      (needs hyperfine and /usr/bin/time)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -46,7 +49,7 @@ script=$work/bench.ivc
     echo "= Hello number $i, welcome to the bench."
   done
 } >"$script"
-echo "script: $(wc -l <"$script") lines; ROM: $(stat -c %s "$rom") bytes"
+echo "script: $(wc -l <"$script") lines; ROM: $(stat -c %s "$rom") bytes; file system: $(stat -f -c %T "$work")"
 
 compile=("$cli" compile --no-log --data-dir "$root/resources" "$rom" "$script")
 "${compile[@]}" >/dev/null
@@ -65,7 +68,8 @@ synced = results["copy ROM and fsync"]
 ratio = compile["median"] / cp["median"]
 print(f"median: compile {compile['median']*1000:.1f} ms, cp {cp['median']*1000:.1f} ms, "
       f"copy and fsync {synced['median']*1000:.1f} ms; "
-      f"compile / cp {ratio:.2f} (goal <= 1.5): {'met' if ratio <= 1.5 else 'NOT met'}")
+      f"compile / cp {ratio:.2f} (goal <= 1.5): {'met' if ratio <= 1.5 else 'NOT met'}; "
+      f"compile / synced copy {compile['median'] / synced['median']:.2f}")
 PY
 
 /usr/bin/time -v "${compile[@]}" 2>"$work/time.txt" >/dev/null
