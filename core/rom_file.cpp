@@ -1,6 +1,7 @@
 #include "core/rom_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -112,7 +114,98 @@ bool CopyContents(int from, int to, off_t size) {
   return CopyByReading(from, to, size, done);
 }
 
+// --- Reading past a file cut short -------------------------------------------
+//
+// Touching a mapped page that lies past the end of its file raises SIGBUS. The
+// handler looks the address up among the live mappings and, when it is one of
+// ours, puts a private page of zeros in its place and notes the cut; the read
+// then goes on. Anything else goes to the handler that was there before.
+
+constexpr int kGuardSlots = 64;
+enum GuardState : int { kFree, kClaimed, kLive };
+
+struct GuardSlot {
+  std::atomic<int> state{kFree};
+  std::atomic<std::uintptr_t> begin{0};
+  std::atomic<std::uintptr_t> end{0};
+  std::atomic<bool> cut{false};
+};
+
+GuardSlot g_guards[kGuardSlots];
+struct sigaction g_previous_sigbus {};
+std::uintptr_t g_page_size = 4096;
+
+void ForwardSigbus(int signal, siginfo_t* info, void* context) {
+  const struct sigaction& before = g_previous_sigbus;
+  if ((before.sa_flags & SA_SIGINFO) != 0 && before.sa_sigaction != nullptr) {
+    before.sa_sigaction(signal, info, context);
+    return;
+  }
+  if ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler != SIG_DFL &&
+      before.sa_handler != SIG_IGN) {
+    before.sa_handler(signal);
+    return;
+  }
+  // The default: the fault happens again on return and ends the process.
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  ::sigaction(SIGBUS, &fallback, nullptr);
+}
+
+void OnSigbus(int signal, siginfo_t* info, void* context) {
+  const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+  for (GuardSlot& slot : g_guards) {
+    if (slot.state.load(std::memory_order_acquire) != kLive) continue;
+    if (at < slot.begin.load(std::memory_order_relaxed) ||
+        at >= slot.end.load(std::memory_order_relaxed))
+      continue;
+    void* page = reinterpret_cast<void*>(at & ~(g_page_size - 1));
+    if (::mmap(page, g_page_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
+               -1, 0) == MAP_FAILED)
+      break;
+    slot.cut.store(true, std::memory_order_relaxed);
+    return;
+  }
+  ForwardSigbus(signal, info, context);
+}
+
+void InstallSigbusHandler() {
+  static const bool installed = [] {
+    if (const long page = ::sysconf(_SC_PAGESIZE); page > 0) g_page_size = std::uintptr_t(page);
+    struct sigaction ours {};
+    ours.sa_sigaction = OnSigbus;
+    ours.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&ours.sa_mask);
+    return ::sigaction(SIGBUS, &ours, &g_previous_sigbus) == 0;
+  }();
+  (void)installed;
+}
+
+// The slot now guarding [data, data + size), or -1 when all are taken (the
+// mapping then goes unguarded, as any mapping would).
+int Guard(std::uint8_t* data, std::size_t size) {
+  InstallSigbusHandler();
+  for (int i = 0; i < kGuardSlots; ++i) {
+    int expected = kFree;
+    if (!g_guards[i].state.compare_exchange_strong(expected, kClaimed)) continue;
+    g_guards[i].begin.store(reinterpret_cast<std::uintptr_t>(data), std::memory_order_relaxed);
+    g_guards[i].end.store(reinterpret_cast<std::uintptr_t>(data) + size, std::memory_order_relaxed);
+    g_guards[i].cut.store(false, std::memory_order_relaxed);
+    g_guards[i].state.store(kLive, std::memory_order_release);
+    return i;
+  }
+  return -1;
+}
+
 }  // namespace
+
+PrivateMapping::PrivateMapping(std::uint8_t* data, std::size_t size) : data_(data), size_(size) {
+  if (data_) guard_ = Guard(data_, size_);
+}
+
+bool PrivateMapping::Cut() const {
+  return guard_ >= 0 && g_guards[guard_].cut.load(std::memory_order_relaxed);
+}
 
 std::unique_ptr<PrivateMapping> PrivateMapping::Open(const std::string& path, int* error_number) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -134,6 +227,7 @@ std::unique_ptr<PrivateMapping> PrivateMapping::Open(const std::string& path, in
 }
 
 PrivateMapping::~PrivateMapping() {
+  if (guard_ >= 0) g_guards[guard_].state.store(kFree, std::memory_order_release);
   if (data_) ::munmap(data_, size_);
 }
 

@@ -15,6 +15,10 @@ namespace korvex::rom_file {
 
 // The whole file mapped copy-on-write: a page is read from disk when first
 // touched, and writes into the mapping stay in this process.
+//
+// Should another program cut the file short while it is mapped, a page past
+// its new end reads as zeros instead of ending the process with SIGBUS, and
+// the mapping says it was cut.
 class PrivateMapping {
  public:
   // nullptr with *error_number set when the file cannot be opened or mapped.
@@ -25,11 +29,15 @@ class PrivateMapping {
 
   std::uint8_t* Data() const { return data_; }
   std::size_t Size() const { return size_; }
+  // A page was read past the end of the file after it got shorter: what was
+  // read there is not the file.
+  bool Cut() const;
 
  private:
-  PrivateMapping(std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  PrivateMapping(std::uint8_t* data, std::size_t size);
   std::uint8_t* data_;
   std::size_t size_;
+  int guard_ = -1;  // the slot the SIGBUS handler knows this mapping by
 };
 
 // False when the folder holding path (after links) does not let us create and

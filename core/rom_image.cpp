@@ -128,6 +128,7 @@ std::uint8_t* RomImage::Hold(std::uint32_t end) {
   if (mapping_ && end > mapping_->Size()) {
     // Grown past the file's end (only SetLength does that): our own bytes from here on.
     owned_.assign(mapping_->Data(), mapping_->Data() + held_);
+    cut_ = mapping_->Cut();
     mapping_.reset();
   }
   if (!mapping_ && owned_.size() < end) owned_.resize(end, 0);
@@ -194,6 +195,12 @@ std::string RomImage::GameCode() const {
 
 bool RomImage::Save(std::string* error, const rom_file::SaveHook& hook) {
   if (path_.empty() || dirty_.empty()) return true;
+  // What the compile read there was zeros, not the file: writing its result
+  // into whatever the file holds now could corrupt it.
+  if (cut_ || (mapping_ && mapping_->Cut())) {
+    if (error) *error = "The ROM file got shorter while it was open: " + path_;
+    return false;
+  }
   // Writing into the file in place would let a crash leave half of a compile on
   // disk; a whole new file swapped in by rename() never does.
   if (!rom_file::ReplaceWithPatches(path_, dirty_, Data(), error, hook)) return false;

@@ -92,6 +92,7 @@ class RomImage {
   // end) bytes of our own.
   std::unique_ptr<rom_file::PrivateMapping> mapping_;
   std::vector<std::uint8_t> owned_;
+  bool cut_ = false;        // the file got shorter under a mapping since dropped
   std::uint32_t held_ = 0;  // bytes of Data() that belong to the image
   std::uint32_t length_ = 0;
   std::uint32_t position_ = 0;

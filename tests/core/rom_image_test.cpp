@@ -372,5 +372,28 @@ TEST(RomPointer, ReadBackByClearingTheTopFourBits) {
   EXPECT_EQ(PointerToOffset(FormPointer(0x1234, true).value), 0x1234u);
 }
 
+// Another program cuts the ROM short while an image has it open: the pages past
+// the new end read as zeros instead of ending the process, and the save refuses
+// to put the compile's bytes into a file it no longer read.
+TEST(RomImageSave, FileCutShortWhileOpenReadsZerosAndRefusesTheSave) {
+  for (const bool grown : {false, true}) {
+    SCOPED_TRACE(grown ? "grown past its end first" : "as opened");
+    TempDir dir;
+    const auto path = RomBuilder(0x10000).Game("BPR").Bytes(0xC000, {9, 9}).WriteTo(dir / "r.gba");
+    auto rom = RomImage::Open(path.string());
+    ASSERT_TRUE(rom);
+    ASSERT_EQ(rom->WriteAt(0x100, Bytes({1})), kErrNone);
+    ASSERT_EQ(::truncate(path.c_str(), 0x2000), 0);
+    if (grown) rom->SetLength(0x20000);  // copies every page, cut ones included
+    EXPECT_EQ(rom->ReadByte(0xC000), 0);
+    EXPECT_EQ(rom->ReadByte(0x100), 1);  // what the compile wrote stays
+    std::string error;
+    EXPECT_FALSE(rom->Save(&error));
+    EXPECT_EQ(error, "The ROM file got shorter while it was open: " + path.string());
+    EXPECT_EQ(fs::file_size(path), 0x2000u);
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace korvex
