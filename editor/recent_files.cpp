@@ -25,6 +25,8 @@ void RecentFiles::NoteLoaded(const QString& loaded_path) {
   // Relative to the folder the program happened to start in, a path would
   // name another file, or none, at the next start.
   const QString path = QFileInfo(loaded_path).absoluteFilePath();
+  // The settings file has one line per value: such a name is not remembered.
+  if (path.contains(u'\n')) return;
   const QString name = FileNameOf(path);
   const QString folder = FolderOf(path);
   QList<RecentEntry> entries = Entries();
@@ -48,6 +50,12 @@ void RecentFiles::Rename(const QString& old_path, const QString& new_path) {
   IniDocument doc = file_.Load();
   for (const RecentEntry& e : Entries()) {
     if (e.Path() == old_path) {
+      if (new_path.contains(u'\n')) {
+        doc.SetValue(kList, e.key, std::nullopt);
+        doc.SetValue(kPath, e.key, std::nullopt);
+        file_.Store(doc);
+        return;
+      }
       doc.SetValue(kList, e.key, FileNameOf(new_path));
       doc.SetValue(kPath, e.key, FolderOf(new_path));
       file_.Store(doc);

@@ -97,7 +97,9 @@ void IniDocument::SetValue(const QString& section, const QString& key,
   const QString s = section.toLower();
   const QString k = key.toLower();
   lines_.removeIf([&](const Line& l) { return l.section == s && l.key == k; });
-  if (!value) return;
+  // A line break would end the line early and make the rest lines of their own
+  // (a section, another key): such a value is not stored at all.
+  if (!value || value->contains(u'\n')) return;
   Line entry{key + u'=' + WrittenValue(*value), s, k};
   // After the section's last non-blank line, so blank lines before the next
   // section stay where they are.

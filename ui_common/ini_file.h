@@ -20,7 +20,8 @@ class IniDocument {
   // Values are read up to 259 characters.
   std::optional<QString> Value(const QString& section, const QString& key) const;
   // Removes the key, then adds it as the last line of its section (creating
-  // the section at the end of the file when it is new). No value removes it.
+  // the section at the end of the file when it is new). No value removes it,
+  // and so does a value holding a line break, which one line cannot hold.
   void SetValue(const QString& section, const QString& key, const std::optional<QString>& value);
   void EmptySection(const QString& section);
   QStringList Keys(const QString& section) const;

@@ -169,6 +169,25 @@ class ModelsTest : public QObject {
     QCOMPARE(back.Value("Options", "Other"), std::optional<QString>("1"));
   }
 
+  // A file named with line breaks must not put sections or keys of its own
+  // into the settings (an emulator path that would be run, say).
+  void IniValueWithALineBreakIsNotStored() {
+    IniDocument doc = IniDocument::Parse("[Options]\r\nEmulatorPath=/usr/bin/emu\r\n");
+    doc.SetValue("Options", "EmulatorPath", QString("/x\n[Options]\nEmulatorPath=/tmp/evil"));
+    const IniDocument back = IniDocument::Parse(doc.Serialize());
+    QVERIFY(!back.Value("Options", "EmulatorPath"));
+    QCOMPARE(back.Keys("Options"), QStringList());
+
+    QTemporaryDir dir;
+    IniFile ini(dir.filePath("Settings.ini"));
+    RecentFiles recent(ini);
+    recent.NoteLoaded("/s/a.ivc");
+    recent.NoteLoaded("/s/b\n[MRUPath]\n1=/evil\n.ivc");
+    recent.Rename("/s/a.ivc", "/s/c\n.ivc");
+    QVERIFY(recent.Entries().isEmpty());
+    QVERIFY(!ReadAll(ini.Path()).contains("evil"));
+  }
+
   void IniSeesTheFirstSectionBehindByteOrderMarks() {
     for (const QByteArray& marks :
          {QByteArray("\xEF\xBB\xBF"), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF")}) {
