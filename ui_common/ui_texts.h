@@ -193,5 +193,6 @@ inline constexpr int kErrorDescription = 10027;
 inline constexpr int kUpdateNotVerified = 10028;
 inline constexpr int kUpdateByPackageManager = 10029;
 inline constexpr int kOnlyWebAddresses = 10030;
+inline constexpr int kUpdateNotStarted = 10031;
 
 }  // namespace korvex::txt

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -11,6 +12,7 @@
 #include <QTest>
 
 #include "live_update_support.h"
+#include "support/dialog_driver.h"
 #include "support/files.h"
 #include "test_registry.h"
 #include "tools/live_update/frm_update.h"
@@ -221,6 +223,31 @@ class LiveUpdateTest : public QObject {
     QCOMPARE(FilesUnder(Updates()), QStringList());
     QCOMPARE(FilesUnder(Program()),
              QStringList({"DeleteOld_1a.sh", "Updates", "korvex", "std.ivh"}));
+  }
+
+  // Finish cannot start the script that replaces the files: the window says so
+  // and the program is not told to end.
+  void finishThatCannotStartTheScriptSaysSo() {
+    Offer(QStringLiteral("1.2.0"), zip_);
+    // First on the search path, a setsid the system cannot run.
+    const QString bin = dir_->filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(bin));
+    WriteAll(bin + QStringLiteral("/setsid"), "#!/nonexistent/interpreter\n");
+    QFile::setPermissions(bin + QStringLiteral("/setsid"),
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QByteArray search_path = qgetenv("PATH");
+    qputenv("PATH", bin.toUtf8() + ':' + search_path);
+    FrmUpdate frm(Target(), nullptr);
+    frm.show();
+    DownloadThrough(&frm);
+    QSignalSpy started(&frm, &FrmUpdate::InstallStarted);
+    DialogDriver driver;
+    driver.Then(DialogDriver::Click(QMessageBox::Ok));
+    QTest::mouseClick(Button(&frm, "cmdCancel"), Qt::LeftButton);
+    qputenv("PATH", search_path);
+    QCOMPARE(driver.Seen(), QStringList({"The update could not be installed: the program that "
+                                         "replaces the files could not be started."}));
+    QCOMPARE(started.size(), 0);
   }
 
   void unsafeEntriesRefuseTheWholeArchive_data() {

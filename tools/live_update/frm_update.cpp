@@ -172,6 +172,12 @@ void FrmUpdate::OnCloseRequest(const QString& downloaded) {
       ShowMessage(this, installed.message, MsgIcon::kError);
     } else if (wizard_->StartReplacement(installed.script)) {
       emit InstallStarted();
+    } else {
+      ShowMessage(this,
+                  Txt(txt::kUpdateNotStarted,
+                      QStringLiteral("The update could not be installed: the program that "
+                                     "replaces the files could not be started.")),
+                  MsgIcon::kError);
     }
   }
   close();
