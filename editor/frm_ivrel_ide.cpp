@@ -98,7 +98,10 @@ FrmIvrelIDE::FrmIvrelIDE(QWidget* parent) : QWidget(parent) {
   ShowSlots();
 }
 
-FrmIvrelIDE::~FrmIvrelIDE() = default;
+FrmIvrelIDE::~FrmIvrelIDE() {
+  // Nothing more goes into a box that is on its way out.
+  feeder_->Cancel();
+}
 
 QComboBox* FrmIvrelIDE::cboFile() const {
   return toolbar_->cboFile();
