@@ -38,7 +38,19 @@ class DocumentText {
   // The client's character offset of a column, clamped to the line.
   int Utf16At(int line, int column) const;
 
+  // The text with the client's range from (line, utf16) to (line, utf16)
+  // replaced by `utf8`: an incremental change. As clients expect, a position
+  // past its line's end stands at that end and a line past the last at the
+  // text's end; nullopt for a negative position or an end before the start.
+  std::optional<DocumentText> Edited(int from_line, int from_utf16, int to_line, int to_utf16,
+                                     std::string_view utf8) const;
+
  private:
+  struct FromCodePoints {};
+  DocumentText(FromCodePoints, std::u32string text);
+  // The index into the text of a client position, clamped as Edited says.
+  std::optional<std::size_t> IndexAt(int line, int utf16) const;
+
   struct LineSpan {
     std::size_t start = 0;  // index into script_ and text_ alike
     std::size_t length = 0;

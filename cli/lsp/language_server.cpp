@@ -27,7 +27,7 @@ constexpr int kInvalidParams = -32602;
 constexpr int kInternalError = -32603;
 constexpr int kServerNotInitialized = -32002;
 
-constexpr int kFullSync = 1;
+constexpr int kIncrementalSync = 2;
 
 // Thrown by the handlers; turned into an error response.
 struct RpcError {
@@ -48,6 +48,18 @@ const json& Member(const json& object, const char* name, json::value_t type, con
     BadParams(std::string(what) + "." + name + " is missing or of the wrong type");
   }
   return *found;
+}
+
+// A position of a change's range as (line, UTF-16 character); numbers past
+// what an int holds lie past the text anyway.
+std::pair<int, int> PositionOf(const json& range, const char* which) {
+  const json& position = Member(range, which, json::value_t::object, "range");
+  const auto number = [&](const char* name) {
+    const auto value =
+        Member(position, name, json::value_t::number_unsigned, which).get<std::uint64_t>();
+    return static_cast<int>(std::min<std::uint64_t>(value, INT32_MAX));
+  };
+  return {number("line"), number("character")};
 }
 
 std::string UriOf(const json& params) {
@@ -220,13 +232,14 @@ json LanguageServer::Initialize(const json& params) {
       }
     }
   }
-  return {{"capabilities",
-           {{"textDocumentSync", {{"openClose", true}, {"change", kFullSync}, {"save", true}}},
-            {"completionProvider", {{"triggerCharacters", {"@", "#"}}}},
-            {"hoverProvider", true},
-            {"definitionProvider", true},
-            {"documentSymbolProvider", true}}},
-          {"serverInfo", {{"name", "korvex-cli"}, {"version", KORVEX_VERSION}}}};
+  return {
+      {"capabilities",
+       {{"textDocumentSync", {{"openClose", true}, {"change", kIncrementalSync}, {"save", true}}},
+        {"completionProvider", {{"triggerCharacters", {"@", "#"}}}},
+        {"hoverProvider", true},
+        {"definitionProvider", true},
+        {"documentSymbolProvider", true}}},
+      {"serverInfo", {{"name", "korvex-cli"}, {"version", KORVEX_VERSION}}}};
 }
 
 void LanguageServer::Open(const json& params) {
@@ -249,11 +262,24 @@ void LanguageServer::Change(const json& params) {
   if (found == documents_.end()) BadParams("a change to a document that is not open");
   const json& changes = Member(params, "contentChanges", json::value_t::array, "params");
   if (changes.empty()) return;
-  // Full synchronisation: the last change holds the whole text.
-  const json& last = changes.back();
-  if (last.contains("range")) BadParams("changes must carry the whole text");
-  DocumentText text(
-      Member(last, "text", json::value_t::string, "contentChanges").get<std::string>());
+  // Each change applies to the text the one before left: a range replaced, or
+  // (without a range) the whole text. A bad change leaves the text as it was.
+  DocumentText text = found->second.text;
+  for (const json& change : changes) {
+    if (!change.is_object()) BadParams("a change must be an object");
+    const std::string inserted =
+        Member(change, "text", json::value_t::string, "contentChanges").get<std::string>();
+    if (!change.contains("range")) {
+      text = DocumentText(inserted);
+      continue;
+    }
+    const json& range = Member(change, "range", json::value_t::object, "contentChanges");
+    const auto [from_line, from_character] = PositionOf(range, "start");
+    const auto [to_line, to_character] = PositionOf(range, "end");
+    auto edited = text.Edited(from_line, from_character, to_line, to_character, inserted);
+    if (!edited) BadParams("a change's range must run forwards from a position in the text");
+    text = std::move(*edited);
+  }
   OpenDocument& document = found->second;
   document.text = std::move(text);
   const json& item = params["textDocument"];

@@ -45,7 +45,7 @@ TEST_F(LanguageServerTest, ChecksCompletesHoversAndShutsDown) {
   const auto initialized = session.Response(1);
   ASSERT_TRUE(initialized);
   const json& capabilities = (*initialized)["result"]["capabilities"];
-  EXPECT_EQ(capabilities["textDocumentSync"]["change"], 1);
+  EXPECT_EQ(capabilities["textDocumentSync"]["change"], 2);  // incremental
   EXPECT_EQ(capabilities["hoverProvider"], true);
   EXPECT_EQ(capabilities["definitionProvider"], true);
   EXPECT_EQ(capabilities["documentSymbolProvider"], true);
@@ -100,6 +100,24 @@ TEST_F(LanguageServerTest, ChecksCompletesHoversAndShutsDown) {
   ASSERT_TRUE(published);
   EXPECT_EQ((*published)["params"]["version"], 2);
   EXPECT_EQ((*published)["params"]["diagnostics"], json::array()) << published->dump();
+
+  // Range changes, applied in order: "0x800000" becomes "@nowhere", an
+  // undefined label reported where it now stands.
+  const auto range = [](int line, int from, int to) {
+    return json{{"start", At(line, from)}, {"end", At(line, to)}};
+  };
+  session.Notify("textDocument/didChange", {{"textDocument", {{"uri", uri_}, {"version", 3}}},
+                                            {"contentChanges",
+                                             {{{"range", range(1, 7, 15)}, {"text", "@somewhere"}},
+                                              {{"range", range(1, 8, 12)}, {"text", "no"}}}}});
+  published = session.Diagnostics();
+  ASSERT_TRUE(published);
+  EXPECT_EQ((*published)["params"]["version"], 3);
+  ASSERT_EQ((*published)["params"]["diagnostics"].size(), 1u) << published->dump();
+  const json& undefined = (*published)["params"]["diagnostics"][0];
+  EXPECT_EQ(undefined["range"]["start"], At(1, 7)) << undefined.dump();
+  EXPECT_NE(undefined["message"].get<std::string>().find("@nowhere"), std::string::npos)
+      << undefined.dump();
 
   session.Request(4, "shutdown", nullptr);
   const auto shutdown = session.Response(4);

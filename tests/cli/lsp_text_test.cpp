@@ -106,6 +106,46 @@ TEST(LspDocumentText, MapsUtf16PositionsToColumnsAndBack) {
   EXPECT_EQ(text.Utf16At(9, 1), 0);
 }
 
+// Incremental changes, in the client's UTF-16 positions.
+TEST(LspDocumentText, AppliesRangeEditsAsClientsSendThem) {
+  const DocumentText text(
+      "ab\r\nc\xF0\x9F\x98\x80"
+      "d\ne");
+  struct Case {
+    const char* name;
+    int from_line, from_utf16, to_line, to_utf16;
+    const char* inserted;
+    std::optional<std::string> script;  // nullopt: refused
+  };
+  const Case cases[] = {
+      {"insert", 0, 1, 0, 1, "X", "aXb\r\nc?d\ne"},
+      {"replace across the break", 0, 1, 1, 1, "Y", "aY?d\ne"},
+      {"after the pair", 1, 3, 1, 4, "", "ab\r\nc?\ne"},
+      {"the pair itself", 1, 1, 1, 3, "\xC3\xA9",
+       "ab\r\nc\xE9"
+       "d\ne"},
+      {"inside the pair stands before it", 1, 2, 1, 2, "Z", "ab\r\ncZ?d\ne"},
+      {"past the line's end", 0, 50, 1, 0, "", "abc?d\ne"},
+      {"past the last line", 2, 1, 9, 0, "nd\n", "ab\r\nc?d\nend\n"},
+      {"a new line", 2, 0, 2, 0, "x\r\n", "ab\r\nc?d\nx\r\ne"},
+      {"backwards", 1, 1, 0, 0, "", std::nullopt},
+      {"negative", -1, 0, 0, 0, "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto edited = text.Edited(c.from_line, c.from_utf16, c.to_line, c.to_utf16, c.inserted);
+    ASSERT_EQ(edited.has_value(), c.script.has_value());
+    if (!edited) continue;
+    EXPECT_EQ(edited->Script(), *c.script);
+    // The lines and their characters follow the edit too.
+    EXPECT_EQ(edited->LineCount(), DocumentText(edited->Script()).LineCount());
+  }
+  const auto twice = text.Edited(0, 0, 0, 0, "#")->Edited(2, 1, 2, 1, "!");
+  ASSERT_TRUE(twice);
+  EXPECT_EQ(twice->Line(2), "e!");
+  EXPECT_EQ(twice->Unencodable().at(0).line, 1);
+}
+
 TEST(LspFileUri, DecodesLocalFileUrisAndEncodesPaths) {
   const std::pair<const char*, std::optional<std::string>> cases[] = {
       {"file:///tmp/a%20b.ivc", "/tmp/a b.ivc"},
