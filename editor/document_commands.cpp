@@ -240,7 +240,8 @@ bool DocumentCommandHost::Compile(FrmIvrelIDE* doc, bool debug) {
     emit CompileFailed();
     return false;
   }
-  emit doc->StatusMessage(FromCp1252(result.status_text));
+  emit doc->StatusMessage(TimedStatus(txt::kScriptCompiledIn, QStringLiteral("Script compiled in "),
+                                      result.elapsed_seconds));
   CompilerOutputModel::CompileContext context;
   context.debug = debug;
   context.log_enabled = request.log_enabled;
@@ -286,7 +287,8 @@ bool DocumentCommandHost::Decompile(FrmIvrelIDE* doc) {
   QString text = QString::fromStdString(result.text);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   doc->ReplaceText(text);
-  emit doc->StatusMessage(QString::fromStdString(result.StatusText()));
+  emit doc->StatusMessage(TimedStatus(txt::kScriptDecompiledIn,
+                                      QStringLiteral("Script decompiled in "), result.seconds));
   Refresh(doc);
   return true;
 }

@@ -349,10 +349,8 @@ void FrmIvrelIDE::AppendLoaded(const QString& piece) {
 }
 
 void FrmIvrelIDE::ShowLoadTime(qint64 ms) {
-  const double seconds = (ms + 1) / 1000.0;
-  emit StatusMessage(Txt(txt::kFileLoadedIn, QStringLiteral("File loaded in ")) +
-                     QString::number(seconds, 'f', 3) +
-                     Txt(txt::kSeconds, QStringLiteral(" seconds.")));
+  emit StatusMessage(
+      TimedStatus(txt::kFileLoadedIn, QStringLiteral("File loaded in "), (ms + 1) / 1000.0));
 }
 
 QString FrmIvrelIDE::AskSaveAsPath() {

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QString>
 
+#include "ui_common/ui_texts.h"
+
 // The numbered texts of the user interface in the user's language, with the
 // English table behind it for numbers a language lacks.
 namespace korvex {
@@ -47,6 +49,13 @@ inline QString Txt(int number, const QString& fallback) {
 }
 inline QString Tr(const QString& english) {
   return StringTable::Instance().Tr(english);
+}
+// A status line of a timed run, "File loaded in 0.012 seconds.": the text
+// `number` (which ends before the time), the seconds to three places, and
+// " seconds.", in the interface's language.
+inline QString TimedStatus(int number, const QString& fallback, double seconds) {
+  return Txt(number, fallback) + QString::number(seconds, 'f', 3) +
+         Txt(txt::kSeconds, QStringLiteral(" seconds."));
 }
 
 }  // namespace korvex

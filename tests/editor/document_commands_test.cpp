@@ -28,6 +28,7 @@
 #include "tools/compiler_output/frm_compiler_output.h"
 #include "ui_common/ini_file.h"
 #include "ui_common/settings.h"
+#include "ui_common/string_table.h"
 
 using namespace korvex;
 
@@ -173,6 +174,17 @@ class DocumentCommandsTest : public QObject {
     QCOMPARE(doc_->StackIndex(), 1);
     QCOMPARE(doc_->MaxRedo(), 1);
     QVERIFY(status_.startsWith("Script decompiled in "));
+    QVERIFY(status_.endsWith(" seconds."));
+    {
+      // The status speaks the interface's language.
+      StringTable& table = StringTable::Instance();
+      const int before = table.Language();
+      table.Load(1031);
+      Toolbar()->actDecompile()->trigger();
+      table.Load(before);
+      QVERIFY2(status_.startsWith("Skript dekompiliert in ") && status_.endsWith(" Sekunden."),
+               qPrintable(status_));
+    }
 
     // Past the end of the ROM: the decompiler's message, the text as it was.
     const QString text = doc_->Text();
