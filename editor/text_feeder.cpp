@@ -18,8 +18,8 @@ namespace {
 constexpr qint64 kSliceNs = 6'000'000;
 constexpr qsizetype kSmallestPiece = 4 * 1024;
 constexpr qsizetype kLargestPiece = 4 * 1024 * 1024;
-// Down and Page Down stay with the lines the box holds while the caret is this
-// far from their end; closer, the rest is put in first.
+// Down, Page Down and Delete stay with the lines the box holds while the caret
+// is this far from their end; closer, the rest is put in first.
 constexpr int kNearEndBlocks = 400;
 
 // The end of a piece: the line break at or after `at`, so the box's last line
@@ -61,6 +61,7 @@ void TextFeeder::Start(const QString& text, qsizetype from, QElapsedTimer since)
 }
 
 void TextFeeder::Stop() {
+  ++run_;
   tmr_slice_->stop();
   if (filtering_) qApp->removeEventFilter(this);
   filtering_ = false;
@@ -72,9 +73,11 @@ void TextFeeder::Put(qsizetype chars) {
   const qsizetype end = LineEndFrom(text_, from_ + chars);
   // While the piece goes in, Rest() still holds it: the box and the rest
   // together are the whole text before and after, never in between.
+  const quint64 run = run_;
   putting_ = true;
   append_(text_.mid(from_, end - from_));
   putting_ = false;
+  if (run != run_) return;  // cancelled meanwhile: the box has other text now
   from_ = end;
   if (from_ >= text_.size()) {
     const qint64 elapsed = started_.elapsed();
@@ -114,7 +117,6 @@ bool TextFeeder::InsideLoadedText(QObject* watched, QEvent* event) const {
         return false;
       switch (key->key()) {
         case Qt::Key_Backspace:
-        case Qt::Key_Delete:
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Tab:
@@ -128,6 +130,7 @@ bool TextFeeder::InsideLoadedText(QObject* watched, QEvent* event) const {
           return true;
         case Qt::Key_Down:
         case Qt::Key_PageDown:
+        case Qt::Key_Delete:  // at the last line's end it joins the next
           return box_->textCursor().blockNumber() + kNearEndBlocks < box_->document()->blockCount();
         default:
           return !key->text().isEmpty() && key->text().front().isPrint();

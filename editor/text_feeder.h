@@ -64,6 +64,7 @@ class TextFeeder : public QObject {
   qsizetype piece_ = 16 * 1024;  // grows or shrinks to fit the slice's time
   bool filtering_ = false;
   bool putting_ = false;
+  quint64 run_ = 0;  // counts Stop(): a piece put in across one belongs to no run
   QElapsedTimer started_;
 };
 
