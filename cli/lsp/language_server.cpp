@@ -89,14 +89,29 @@ void LanguageServer::Receive(std::string_view body) {
   if (message.is_discarded()) {
     log_ << "korvex-cli lsp: a message is not valid JSON\n";
     SendError(nullptr, kParseError, "Parse error: the message is not valid JSON");
-    return;
+  } else {
+    Dispatch(message);
   }
-  Dispatch(message);
+  CheckWaitingWhenIdle();
 }
 
 void LanguageServer::ReceiveUnreadable(std::string_view problem) {
   log_ << "korvex-cli lsp: " << problem << '\n';
   SendError(nullptr, kParseError, "Parse error: " + std::string(problem));
+  CheckWaitingWhenIdle();
+}
+
+void LanguageServer::CheckWaiting() {
+  while (!unchecked_.empty()) {
+    const auto found = documents_.find(*unchecked_.begin());
+    unchecked_.erase(unchecked_.begin());
+    if (found != documents_.end()) CheckAndPublish(found->second);
+  }
+}
+
+void LanguageServer::CheckWaitingWhenIdle() {
+  if (exited_ || unchecked_.empty() || (input_waiting_ && input_waiting_())) return;
+  CheckWaiting();
 }
 
 void LanguageServer::Dispatch(const json& message) {
@@ -151,6 +166,8 @@ json LanguageServer::Request(const std::string& method, const json& params) {
   }
   if (stage_ == Stage::kWaiting)
     throw RpcError{kServerNotInitialized, "the server is not initialized yet"};
+  // Answers come from the text as it stands, checked.
+  CheckWaiting();
   if (stage_ == Stage::kShutDown) throw RpcError{kInvalidRequest, "the server is shutting down"};
   if (method == "shutdown") {
     stage_ = Stage::kShutDown;
@@ -254,6 +271,7 @@ void LanguageServer::Open(const json& params) {
       DocumentText(Member(item, "text", json::value_t::string, "textDocument").get<std::string>());
   const std::string uri = document.uri;
   OpenDocument& stored = documents_.insert_or_assign(uri, std::move(document)).first->second;
+  unchecked_.erase(uri);
   CheckAndPublish(stored);
 }
 
@@ -285,11 +303,17 @@ void LanguageServer::Change(const json& params) {
   const json& item = params["textDocument"];
   if (item.contains("version") && item["version"].is_number_integer())
     document.version = item["version"].get<int>();
+  if (input_waiting_ && input_waiting_()) {
+    unchecked_.insert(document.uri);
+    return;
+  }
+  unchecked_.erase(document.uri);
   CheckAndPublish(document);
 }
 
 void LanguageServer::Close(const json& params) {
   const std::string uri = UriOf(params);
+  unchecked_.erase(uri);
   if (documents_.erase(uri) == 0) return;
   SendNotification("textDocument/publishDiagnostics",
                    {{"uri", uri}, {"diagnostics", json::array()}});
@@ -325,6 +349,8 @@ int RunLanguageServer(std::istream& in, std::ostream& out, std::ostream& log,
   LanguageServer server(
       std::move(options), [&out](const std::string& body) { WriteMessage(out, body); }, log);
   MessageReader reader(in);
+  // Bytes already buffered, or ready on the stream, are more of the client's input.
+  server.SetInputWaiting([&in] { return in.rdbuf()->in_avail() > 0; });
   while (!server.HasExited()) {
     ReadOutcome outcome = reader.Next();
     switch (outcome.kind) {

@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <map>
 #include <nlohmann/json_fwd.hpp>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,10 @@ class LanguageServer {
   void Receive(std::string_view body);
   // A message that could not be taken off the wire; problem says why.
   void ReceiveUnreadable(std::string_view problem);
+  // Tells whether more of the client's input is already waiting. While it is, a
+  // change is not checked yet: a fast typist's burst is checked once, after its
+  // last change (and before any request about the document is answered).
+  void SetInputWaiting(std::function<bool()> waiting) { input_waiting_ = std::move(waiting); }
 
   bool HasExited() const { return exited_; }
   // 0 when the client asked for a shutdown before the exit, as the protocol has it.
@@ -51,6 +56,10 @@ class LanguageServer {
   void Change(const nlohmann::json& params);
   void Close(const nlohmann::json& params);
   void CheckAndPublish(OpenDocument& document);
+  // Checks the changed documents whose check waited, now, or only once no
+  // input is waiting.
+  void CheckWaiting();
+  void CheckWaitingWhenIdle();
 
   void SendResult(const nlohmann::json& id, const nlohmann::json& result);
   void SendError(const nlohmann::json& id, int code, const std::string& message);
@@ -63,6 +72,8 @@ class LanguageServer {
   bool shutdown_ = false;
   bool exited_ = false;
   std::map<std::string, OpenDocument, std::less<>> documents_;
+  std::function<bool()> input_waiting_;
+  std::set<std::string> unchecked_;  // changed documents whose check waits
 };
 
 // Reads framed messages from in until the client's exit or the end of the

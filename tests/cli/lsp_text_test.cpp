@@ -1,11 +1,14 @@
-// The language server's pieces without the program: framing, positions, URIs.
+// The language server's pieces without the program: framing, positions, URIs,
+// and the server itself driven with strings.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "cli/lsp/document_text.h"
 #include "cli/lsp/features.h"
 #include "cli/lsp/file_uri.h"
+#include "cli/lsp/language_server.h"
 #include "cli/lsp/message_stream.h"
 
 namespace korvex::lsp {
@@ -144,6 +147,76 @@ TEST(LspDocumentText, AppliesRangeEditsAsClientsSendThem) {
   ASSERT_TRUE(twice);
   EXPECT_EQ(twice->Line(2), "e!");
   EXPECT_EQ(twice->Unencodable().at(0).line, 1);
+}
+
+// A burst of changes already waiting is checked once, after its last change;
+// a request about the document meanwhile is answered from the text checked.
+TEST(LspServer, ChangesThatArriveTogetherAreCheckedOnce) {
+  using nlohmann::json;
+  std::vector<json> sent;
+  std::ostringstream log;
+  LanguageServer server(
+      {}, [&sent](const std::string& body) { sent.push_back(json::parse(body)); }, log);
+  bool waiting = false;
+  server.SetInputWaiting([&waiting] { return waiting; });
+  const auto published = [&sent] {
+    std::vector<int> versions;
+    for (const json& m : sent)
+      if (m.value("method", "") == "textDocument/publishDiagnostics")
+        versions.push_back(m["params"].value("version", -1));
+    sent.clear();
+    return versions;
+  };
+  const std::string uri = "file:///tmp/burst.ivc";
+  const auto change = [&uri](int version, const std::string& text) {
+    return json{{"jsonrpc", "2.0"},
+                {"method", "textDocument/didChange"},
+                {"params",
+                 {{"textDocument", {{"uri", uri}, {"version", version}}},
+                  {"contentChanges", {{{"text", text}}}}}}}
+        .dump();
+  };
+  server.Receive(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})");
+  server.Receive(
+      json{{"jsonrpc", "2.0"},
+           {"method", "textDocument/didOpen"},
+           {"params",
+            {{"textDocument",
+              {{"uri", uri}, {"languageId", "ivrel"}, {"version", 1}, {"text", "end\n"}}}}}}
+          .dump());
+  EXPECT_EQ(published(), std::vector<int>{1});
+
+  waiting = true;
+  server.Receive(change(2, "#org @a\nend\n"));
+  server.Receive(change(3, "#org 0x100\nend\n"));
+  EXPECT_EQ(published(), std::vector<int>{});
+  waiting = false;
+  server.Receive(change(4, "#org 0x100\nmsgbox @nowhere 6\nend\n"));
+  EXPECT_EQ(published(), std::vector<int>{4});
+
+  // A request while a check waits: the check comes first.
+  waiting = true;
+  server.Receive(change(5, "#org 0x100\nend\n"));
+  server.Receive(json{{"jsonrpc", "2.0"},
+                      {"id", 2},
+                      {"method", "textDocument/documentSymbol"},
+                      {"params", {{"textDocument", {{"uri", uri}}}}}}
+                     .dump());
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0]["params"]["version"], 5);
+  EXPECT_EQ(sent[1]["id"], 2);
+  sent.clear();
+  // A closed document's waiting check is dropped.
+  server.Receive(change(6, "end\n"));
+  server.Receive(json{{"jsonrpc", "2.0"},
+                      {"method", "textDocument/didClose"},
+                      {"params", {{"textDocument", {{"uri", uri}}}}}}
+                     .dump());
+  waiting = false;
+  server.Receive(R"({"jsonrpc":"2.0","method":"initialized","params":{}})");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0]["params"]["diagnostics"], json::array());
+  EXPECT_FALSE(sent[0]["params"].contains("version"));
 }
 
 TEST(LspFileUri, DecodesLocalFileUrisAndEncodesPaths) {
