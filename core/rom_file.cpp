@@ -146,10 +146,12 @@ void ForwardSigbus(int signal, siginfo_t* info, void* context) {
     before.sa_handler(signal);
     return;
   }
-  // The default: the fault happens again on return and ends the process.
+  // The default ends the process, whether the signal came from a fault or was
+  // sent: it is raised again, to be taken as soon as this handler returns.
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   ::sigaction(SIGBUS, &fallback, nullptr);
+  ::raise(signal);
 }
 
 void OnSigbus(int signal, siginfo_t* info, void* context) {
