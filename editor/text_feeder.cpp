@@ -41,7 +41,7 @@ TextFeeder::TextFeeder(QPlainTextEdit* box, std::function<void(const QString&)> 
 }
 
 TextFeeder::~TextFeeder() {
-  if (filtering_) qApp->removeEventFilter(this);
+  if (qApp) qApp->removeEventFilter(this);
 }
 
 qsizetype TextFeeder::FirstPart(const QString& text, qsizetype first_chars) {
@@ -56,15 +56,13 @@ void TextFeeder::Start(const QString& text, qsizetype from, QElapsedTimer since)
   from_ = from;
   started_ = since;
   qApp->installEventFilter(this);
-  filtering_ = true;
   tmr_slice_->start();
 }
 
-void TextFeeder::Stop() {
+void TextFeeder::Cancel() {
   ++run_;
   tmr_slice_->stop();
-  if (filtering_) qApp->removeEventFilter(this);
-  filtering_ = false;
+  if (qApp) qApp->removeEventFilter(this);  // nothing when it is not installed
   text_.clear();
   from_ = 0;
 }
@@ -81,7 +79,7 @@ void TextFeeder::Put(qsizetype chars) {
   from_ = end;
   if (from_ >= text_.size()) {
     const qint64 elapsed = started_.elapsed();
-    Stop();
+    Cancel();
     emit Finished(elapsed);
   }
 }

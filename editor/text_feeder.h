@@ -39,7 +39,7 @@ class TextFeeder : public QObject {
   // Everything that waits, now.
   void Finish();
   // Drops what waits: the box's text is being replaced.
-  void Cancel() { Stop(); }
+  void Cancel();
 
   static constexpr qsizetype kFirstChars = 64 * 1024;
 
@@ -53,7 +53,6 @@ class TextFeeder : public QObject {
  private:
   void Slice();
   void Put(qsizetype chars);
-  void Stop();
   bool InsideLoadedText(QObject* watched, QEvent* event) const;
 
   QPlainTextEdit* box_;
@@ -62,9 +61,8 @@ class TextFeeder : public QObject {
   QString text_;
   qsizetype from_ = 0;
   qsizetype piece_ = 16 * 1024;  // grows or shrinks to fit the slice's time
-  bool filtering_ = false;
   bool putting_ = false;
-  quint64 run_ = 0;  // counts Stop(): a piece put in across one belongs to no run
+  quint64 run_ = 0;  // counts Cancel(): a piece put in across one belongs to no run
   QElapsedTimer started_;
 };
 
