@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QDir>
+#include <cstdio>
+#include <cstring>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -11,7 +13,40 @@
 #include "ui_common/settings.h"
 #include "ui_common/string_table.h"
 
+namespace {
+
+// --help and --version are answered before Qt starts, so that they work
+// without a display (packagers and scripts ask them on headless machines).
+// Anything else is the program's own command line, where an argument without
+// a "." is ignored anyway.
+bool AnswerInfoOption(int argc, char* argv[]) {
+  if (argc != 2) return false;
+  const char* option = argv[1];
+  if (std::strcmp(option, "--version") == 0) {
+    std::printf("korvex %s\n", KORVEX_VERSION);
+    return true;
+  }
+  if (std::strcmp(option, "--help") != 0 && std::strcmp(option, "-h") != 0) return false;
+  std::printf(
+      "Usage: korvex [SCRIPT | ROM [OFFSET]]\n"
+      "Edit, compile and decompile the event scripts of the Game Boy Advance Pokemon games.\n"
+      "\n"
+      "  SCRIPT       open a script file (.ivc, .ivh, .ivt) in a new tab\n"
+      "  ROM          open a ROM image (.gba) in a new tab\n"
+      "  ROM OFFSET   and decompile the script at the hexadecimal OFFSET\n"
+      "  --help       print this help and exit\n"
+      "  --version    print the version and exit\n"
+      "\n"
+      "A running Korvex of the same user takes the command line and opens it.\n"
+      "Qt's own options (-platform, -style, ...) are accepted as well.\n"
+      "The command-line compiler and decompiler is korvex-cli; see korvex-cli --help.\n");
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  if (AnswerInfoOption(argc, argv)) return 0;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korvex"));
   QApplication::setApplicationVersion(QStringLiteral(KORVEX_VERSION));

@@ -4,10 +4,30 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <cstdio>
+#include <string_view>
 
 #include "search_window.h"
 
 int main(int argc, char* argv[]) {
+  // Answered before Qt starts, so that they need no display.
+  if (argc == 2) {
+    const std::string_view option = argv[1];
+    if (option == "--version") {
+      std::printf("gapscan %s\n", GAPSCAN_VERSION);
+      return 0;
+    }
+    if (option == "--help" || option == "-h") {
+      std::printf(
+          "Usage: gapscan\n"
+          "Find runs of free space in a Game Boy Advance ROM image.\n"
+          "The ROM is chosen in the window (File > Open ROM...); other arguments are ignored.\n"
+          "\n"
+          "  --help       print this help and exit\n"
+          "  --version    print the version and exit\n");
+      return 0;
+    }
+  }
   // Qt takes its own options (-platform and the like) from the command line;
   // Gapscan itself reads none: the ROM path Korvex passes along is ignored.
   QApplication app(argc, argv);

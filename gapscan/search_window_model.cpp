@@ -56,8 +56,9 @@ QString SearchWindowModel::ReadmePath(const QString& program_folder) {
   const QDir folder(program_folder);
   const QString beside = folder.filePath(QStringLiteral("Readme.txt"));
   if (QFileInfo(beside).isFile()) return beside;
+  // Installed, it shares share/korvex with Korvex's files, so it has a name of its own.
   const QString installed =
-      QDir::cleanPath(folder.filePath(QStringLiteral("../share/korvex/Readme.txt")));
+      QDir::cleanPath(folder.filePath(QStringLiteral("../share/korvex/Gapscan-Readme.txt")));
   if (QFileInfo(installed).isFile()) return installed;
   return beside;
 }

@@ -60,8 +60,8 @@ class SearchWindowModel {
 
   // Input rules of the boxes: the text a box may take after an edit, or
   // nothing when the edit is refused. Hexadecimal letters come back upper-case.
-  // Readme.txt in the program's folder, else in ../share/korvex beside it (an
-  // installed copy); the program folder's path when neither has it, so that a
+  // Readme.txt in the program's folder, else Gapscan-Readme.txt in
+  // ../share/korvex beside it (an installed copy); the program folder's path when neither has it, so that a
   // missing file is reported where a portable copy keeps it.
   static QString ReadmePath(const QString& program_folder);
 

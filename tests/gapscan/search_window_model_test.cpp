@@ -260,7 +260,7 @@ TEST(SearchWindowModelReadme, ProgramFolderThenInstalledDataFolder) {
   ASSERT_TRUE(root.mkpath(QStringLiteral("share/korvex")));
   const QString bin = root.filePath(QStringLiteral("bin"));
   const QString beside = root.filePath(QStringLiteral("bin/Readme.txt"));
-  const QString installed = root.filePath(QStringLiteral("share/korvex/Readme.txt"));
+  const QString installed = root.filePath(QStringLiteral("share/korvex/Gapscan-Readme.txt"));
   const auto touch = [](const QString& path) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write("readme\n") > 0;
@@ -268,9 +268,9 @@ TEST(SearchWindowModelReadme, ProgramFolderThenInstalledDataFolder) {
 
   EXPECT_EQ(SearchWindowModel::ReadmePath(bin), beside);
   // A folder of that name is no readme.
-  ASSERT_TRUE(root.mkpath(QStringLiteral("share/korvex/Readme.txt")));
+  ASSERT_TRUE(root.mkpath(QStringLiteral("share/korvex/Gapscan-Readme.txt")));
   EXPECT_EQ(SearchWindowModel::ReadmePath(bin), beside);
-  ASSERT_TRUE(root.rmdir(QStringLiteral("share/korvex/Readme.txt")));
+  ASSERT_TRUE(root.rmdir(QStringLiteral("share/korvex/Gapscan-Readme.txt")));
   ASSERT_TRUE(touch(installed));
   EXPECT_EQ(SearchWindowModel::ReadmePath(bin), installed);
   ASSERT_TRUE(touch(beside));

@@ -20,7 +20,8 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || {
 expected=(
   bin/korvex-cli
   share/korvex/std.ivh share/korvex/stditems.ivh share/korvex/stdpoke.ivh
-  share/korvex/stdattacks.ivh share/korvex/new.ivt share/korvex/Readme.txt
+  share/korvex/stdattacks.ivh share/korvex/new.ivt share/korvex/Gapscan-Readme.txt
+  share/doc/korvex/copyright share/doc/korvex/changelog.gz
   share/applications/io.korvex.Korvex.desktop share/applications/io.korvex.Gapscan.desktop
   share/mime/packages/korvex.xml
   share/icons/hicolor/scalable/apps/korvex.svg share/icons/hicolor/scalable/apps/gapscan.svg
@@ -66,6 +67,32 @@ else
   fail "the installed korvex-cli could not decompile in enhanced mode"
 fi
 
+# The programs answer --version and --help without a display, and exit 0.
+for program in korvex korvex-cli gapscan; do
+  [ -x "$prefix/bin/$program" ] || continue
+  for option in --version --help; do
+    if ! out=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$prefix/bin/$program" "$option" 2>&1); then
+      fail "$program $option did not exit 0: $out"
+    elif [ -z "$out" ]; then
+      fail "$program $option printed nothing"
+    fi
+  done
+done
+
+# The copyright file is in Debian's machine-readable format; the changelog's
+# newest entry is this version.
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  "$prefix/share/doc/korvex/copyright" || fail "copyright is not machine-readable"
+version=$("$cli" --version | awk '{print $NF}')
+zcat "$prefix/share/doc/korvex/changelog.gz" | head -n 1 | grep -q "^korvex ($version) " ||
+  fail "changelog.gz does not start with version $version"
+
+# The install itself refreshed the prefix's MIME database (when the tool is there).
+if command -v update-mime-database >/dev/null; then
+  grep -q ':text/x-ivrel-code:\*\.ivc$' "$prefix/share/mime/globs2" 2>/dev/null ||
+    fail "cmake --install did not run update-mime-database on $prefix/share/mime"
+fi
+
 # The MIME package builds a database that maps the script extensions to our types.
 if command -v update-mime-database >/dev/null; then
   mkdir -p "$work/mime/packages"
@@ -97,14 +124,16 @@ else
   echo "SKIP: appstreamcli is not installed (package appstream)"
 fi
 
-man_page=$(ls "$prefix"/share/man/man1/korvex-cli.1* 2>/dev/null | head -n 1)
-if [ -z "$man_page" ]; then
-  fail "not installed: share/man/man1/korvex-cli.1"
-elif command -v man >/dev/null; then
-  warnings=$(MANWIDTH=80 man --warnings -l "$man_page" 2>&1 >/dev/null) || true
-  [ -z "$warnings" ] || fail "${man_page##*/}: $warnings"
-  MANWIDTH=80 man -l "$man_page" 2>/dev/null | grep -q 'korvex-cli' || fail "${man_page##*/} shows no text"
-fi
+for name in korvex korvex-cli gapscan; do
+  man_page=$(ls "$prefix"/share/man/man1/$name.1* 2>/dev/null | head -n 1)
+  if [ -z "$man_page" ]; then
+    fail "not installed: share/man/man1/$name.1"
+  elif command -v man >/dev/null; then
+    warnings=$(MANWIDTH=80 man --warnings -l "$man_page" 2>&1 >/dev/null) || true
+    [ -z "$warnings" ] || fail "${man_page##*/}: $warnings"
+    MANWIDTH=80 man -l "$man_page" 2>/dev/null | grep -q "$name" || fail "${man_page##*/} shows no text"
+  fi
+done
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2
