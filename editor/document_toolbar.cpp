@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "core/hex_view.h"
 #include "ui_common/string_table.h"
@@ -71,6 +72,12 @@ DocumentToolbar::DocumentToolbar(QWidget* parent) : QObject(parent) {
   bar_->setObjectName(QStringLiteral("tbrDocument"));
   bar_->setMovable(false);
   bar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  // The button that shows the controls a narrow window has no room for.
+  if (auto* more = bar_->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+    const QString name = Txt(txt::kMoreTools, QStringLiteral("More tools"));
+    more->setAccessibleName(name);
+    more->setToolTip(name);
+  }
   const auto label = [this](int number, const char* english) {
     return new QLabel(Txt(number, QString::fromLatin1(english)) + u' ', bar_);
   };

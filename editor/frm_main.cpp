@@ -121,6 +121,7 @@ FrmMain::FrmMain(const QString& settings_path, QWidget* parent)
   documents_->setObjectName(QStringLiteral("docArea"));
   txt_command_line_ = new QLineEdit(central);
   txt_command_line_->setObjectName(QStringLiteral("txtCommandLine"));
+  txt_command_line_->setAccessibleName(Txt(txt::kCommandLineBox, QStringLiteral("Command line")));
   txt_command_line_->hide();
   layout->addWidget(tab_strip_);
   layout->addWidget(documents_, 1);

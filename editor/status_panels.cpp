@@ -33,6 +33,8 @@ class ElidingLabel : public QLabel {
   void SetFullText(const QString& text) {
     full_ = text;
     Elide();
+    // A screen reader hears the whole text, also where the panel shortens it.
+    setAccessibleName(text);
   }
   const QString& FullText() const { return full_; }
   QSize sizeHint() const override {
@@ -96,13 +98,17 @@ StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent) {
   panels_[5]->setText(QStringLiteral("NUM"));
   panels_[6]->setText(QStringLiteral("SCRL"));
   panels_[2]->setEnabled(false);  // the legal line is shown greyed
-  panels_[0]->setAccessibleName(QStringLiteral("Messages"));
-  panels_[1]->setAccessibleName(QStringLiteral("Caret position"));
-  panels_[2]->setAccessibleName(QStringLiteral("Legal notice"));
-  panels_[3]->setAccessibleName(QStringLiteral("Unsaved changes"));
-  panels_[4]->setAccessibleName(QStringLiteral("Caps Lock"));
-  panels_[5]->setAccessibleName(QStringLiteral("Num Lock"));
-  panels_[6]->setAccessibleName(QStringLiteral("Scroll Lock"));
+  // A label's accessible name replaces the text it shows, so each name
+  // carries the panel's current value (kept so by the setters below) and the
+  // description says what the panel is.
+  panels_[0]->setAccessibleDescription(Txt(txt::kPanelMessages, QStringLiteral("Messages")));
+  panels_[1]->setAccessibleDescription(Txt(txt::kPanelCaret, QStringLiteral("Caret position")));
+  panels_[2]->setAccessibleDescription(Txt(txt::kPanelLegal, QStringLiteral("Legal notice")));
+  panels_[3]->setAccessibleDescription(Txt(txt::kPanelDirty, QStringLiteral("Unsaved changes")));
+  panels_[4]->setAccessibleDescription(Txt(txt::kPanelCapsLock, QStringLiteral("Caps Lock")));
+  panels_[5]->setAccessibleDescription(Txt(txt::kPanelNumLock, QStringLiteral("Num Lock")));
+  panels_[6]->setAccessibleDescription(Txt(txt::kPanelScrollLock, QStringLiteral("Scroll Lock")));
+  SetDirty(false);
   for (int i = 4; i < 7; ++i) panels_[i]->installEventFilter(this);
   // The bar takes the tab strip's background colour.
   setAutoFillBackground(true);
@@ -155,12 +161,15 @@ void StatusPanels::ShowMessage(const QString& text) {
 
 void StatusPanels::SetCaretStatus(const QString& text) {
   panels_[1]->setText(text);
+  panels_[1]->setAccessibleName(text);
   // Grows for a longer status, never shrinks back: the panels stay put.
   if (TextWidth(panels_[1], text) > panels_[1]->minimumWidth()) ApplyWidths();
 }
 
 void StatusPanels::SetDirty(bool dirty) {
   panels_[3]->setEnabled(dirty);
+  panels_[3]->setAccessibleName(dirty ? Txt(txt::kPanelDirty, QStringLiteral("Unsaved changes"))
+                                      : Txt(txt::kPanelClean, QStringLiteral("No unsaved changes")));
 }
 
 void StatusPanels::SetLegalLine(const QString& text) {
@@ -170,9 +179,18 @@ void StatusPanels::SetLegalLine(const QString& text) {
 
 void StatusPanels::RefreshLockKeys() {
   const std::optional<LockStates> states = LockKeys::Read();
-  panels_[4]->setEnabled(states && states->caps);
-  panels_[5]->setEnabled(states && states->num);
-  panels_[6]->setEnabled(states && states->scroll);
+  const bool on[3] = {states && states->caps, states && states->num, states && states->scroll};
+  for (int i = 0; i < 3; ++i) {
+    QLabel* panel = panels_[4 + i];
+    panel->setEnabled(on[i]);
+    // "Caps Lock: on"; where the platform does not tell, the key's name alone.
+    QString name = panel->accessibleDescription();
+    if (states) {
+      name += QStringLiteral(": ") +
+              (on[i] ? Txt(txt::kLockOn, QStringLiteral("on")) : Txt(txt::kLockOff, QStringLiteral("off")));
+    }
+    panel->setAccessibleName(name);
+  }
 }
 
 int StatusPanels::TextWidth(const QLabel* panel, const QString& text) const {

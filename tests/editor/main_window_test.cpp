@@ -357,6 +357,39 @@ class MainWindowTest : public QObject {
                  {{"a.ivc", "b.ivh", "c.ivt", "d.gba"}, {"a.ivc", "b.ivh", "c.ivt"}, {"d.gba"}}));
   }
 
+  // A label's accessible name replaces its text for a screen reader, so each
+  // status panel's name must carry the value it shows (the whole of it where
+  // the panel shortens it), and follow it as it changes.
+  void StatusPanelsSpeakTheirValues() {
+    StatusPanels* bar = window_->Status();
+    const auto spoken = [bar](int n) {
+      return QAccessible::queryAccessibleInterface(bar->Panel(n))->text(QAccessible::Name);
+    };
+    QWidget* code = window_->ActiveDocument()->txtCode();
+    QTest::keyClicks(code, "ab");
+    QTest::keyClick(code, Qt::Key_Return);
+    QTest::keyClicks(code, "cd");
+    QCOMPARE(bar->Panel(2)->text(), QString("Ln 2/2  Col 3  Sel 0"));
+    QCOMPARE(spoken(2), bar->Panel(2)->text());
+    QCOMPARE(spoken(4), QString("Unsaved changes"));
+    window_->resize(640, 480);
+    const QString message = QString("word ").repeated(80).trimmed();
+    bar->ShowMessage(message);
+    QTRY_VERIFY(bar->Panel(1)->text() != message);
+    QCOMPARE(spoken(1), message);
+    bar->SetLegalLine(QStringLiteral("Copyright (C) The Korvex developers"));
+    QCOMPARE(spoken(3), bar->PanelText(3));
+    QCOMPARE(QAccessible::queryAccessibleInterface(bar->Panel(2))->text(QAccessible::Description),
+             QString("Caret position"));
+    QVERIFY(spoken(5).startsWith("Caps Lock"));
+    // Where the tool bar lacks room (large fonts, longer texts) it hides
+    // controls behind a button of its own, which needs a name too.
+    auto* more = window_->ActiveDocument()->findChild<QToolButton*>("qt_toolbar_ext_button");
+    QVERIFY(more);
+    QCOMPARE(QAccessible::queryAccessibleInterface(more)->text(QAccessible::Name),
+             QString("More tools"));
+  }
+
   // Screen readers and automation find controls by their accessible names: no
   // control of the main window or of the tool windows it opens goes without.
   void EveryControlHasAnAccessibleName() {
