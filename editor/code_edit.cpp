@@ -107,9 +107,17 @@ void CodeEdit::keyPressEvent(QKeyEvent* event) {
     emit Activity();
     return;
   }
+  typing_ = true;
   QPlainTextEdit::keyPressEvent(event);
+  typing_ = false;
   emit Activity();
   if (!event->text().isEmpty()) emit Typed(event->text());
+}
+
+void CodeEdit::inputMethodEvent(QInputMethodEvent* event) {
+  typing_ = true;
+  QPlainTextEdit::inputMethodEvent(event);
+  typing_ = false;
 }
 
 void CodeEdit::keyReleaseEvent(QKeyEvent* event) {

@@ -19,6 +19,9 @@ class CodeEdit : public QPlainTextEdit {
   std::pair<int, int> VisibleBlocks() const;
   // While its popup is open, the keys that choose or dismiss are the popup's.
   void SetCompleter(QCompleter* completer) { completer_ = completer; }
+  // True while a key press or an input method is changing the text: typing,
+  // which the history groups into runs, as opposed to a command.
+  bool IsTyping() const { return typing_; }
 
  signals:
   // The mouse button was released or a navigation key (End, Home, arrows) let go.
@@ -39,6 +42,7 @@ class CodeEdit : public QPlainTextEdit {
   bool event(QEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -48,6 +52,7 @@ class CodeEdit : public QPlainTextEdit {
 
  private:
   QCompleter* completer_ = nullptr;
+  bool typing_ = false;
 };
 
 }  // namespace korvex

@@ -194,7 +194,7 @@ void FrmIvrelIDE::OnTextChanged() {
   }
   if (!SyncText()) return;
   if (!model_->IgnoreChanges() && !Loading()) ShowCaretStatus();
-  model_->TextChanged(Caret());
+  model_->TextChanged(Caret(), txt_code_->IsTyping());
 }
 
 void FrmIvrelIDE::UpdateStack() {

@@ -99,7 +99,7 @@ bool ScriptDocument::ReplaceRange(qsizetype start, qsizetype removed, const QStr
   return true;
 }
 
-void ScriptDocument::TextChanged(CaretPos caret) {
+void ScriptDocument::TextChanged(CaretPos caret, bool typed) {
   if (!text_.isEmpty()) {
     if (!loading_) {
       dirty_ = true;
@@ -112,7 +112,13 @@ void ScriptDocument::TextChanged(CaretPos caret) {
     emit DirtyChanged(false);
   }
   if (!loading_) {
-    if (!ignore_changes_ && !replacing_) UpdateStack(caret);
+    if (!ignore_changes_ && !replacing_) {
+      if (typed) {
+        history_.RecordTyping(text_, caret);
+      } else {
+        UpdateStack(caret);
+      }
+    }
     if (!can_undo_ && history_.StackIndex() > 1) can_undo_ = true;
   }
   emit StateChanged();

@@ -96,8 +96,10 @@ class ScriptDocument : public QObject {
   bool ReplaceRange(qsizetype start, qsizetype removed, const QString& inserted);
   void SetWholeText(const QString& text) { text_ = text; }
   // What follows a change of the text, with the caret where it stands now:
-  // the dirty state, the Save button, the history.
-  void TextChanged(CaretPos caret);
+  // the dirty state, the Save button, the history. `typed`: the change came
+  // from a key, and may join the run of typing before it; any other change
+  // is a step of its own.
+  void TextChanged(CaretPos caret, bool typed = false);
 
   bool IsDirty() const { return dirty_; }
   void SetDirty(bool dirty);

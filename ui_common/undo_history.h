@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <deque>
 #include <optional>
 
@@ -47,8 +48,17 @@ class UndoHistory {
   void SetClickState(const QString& text, CaretPos caret);
   bool HasPendingClick() const { return click_.has_value(); }
   // UpdateStack: drop the states after StackIndex, append a pending click
-  // state, then the given one; keep at most kMaxStates.
+  // state, then the given one; keep at most kMaxStates. The state is a step
+  // of its own (a command's): no typing joins it.
   void Record(const QString& text, CaretPos caret);
+  // A change made by a key. One character typed right after the one before,
+  // or taken away by Backspace or Delete right beside the one before, joins
+  // that step, so a typed word is undone at once. A run ends at a pause, a
+  // caret placed by the user, Undo or Redo, any other change, and where a
+  // word starts after a blank.
+  void RecordTyping(const QString& text, CaretPos caret);
+  // The pause that ends a run of typing.
+  void SetTypingPause(std::chrono::milliseconds pause) { typing_pause_ = pause; }
 
   std::optional<Step> Undo();
   std::optional<Step> Redo();
@@ -71,12 +81,23 @@ class UndoHistory {
     CaretPos caret;
   };
 
-  void Append(const QString& text, CaretPos caret);
+  void Append(TextDelta from_previous, const QString& text, CaretPos caret);
+  void Add(const QString& text, CaretPos caret, bool typed);
+  // Folds `delta` into the newest state when it continues the run of typing.
+  bool JoinRun(const TextDelta& delta, const QString& text, CaretPos caret);
+
+  // The run of typed or deleted characters that the newest state holds.
+  struct Run {
+    enum class Kind { kTyping, kDeleting } kind;
+    std::chrono::steady_clock::time_point last;
+  };
 
   std::deque<State> states_;
   int index_ = 0;  // 0-based position of the state shown
   QString current_text_;
   std::optional<Click> click_;
+  std::optional<Run> run_;
+  std::chrono::milliseconds typing_pause_{1000};
 };
 
 }  // namespace korvex

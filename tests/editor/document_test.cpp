@@ -1,6 +1,7 @@
 // The script document frmIvrelIDE in a real text box: loading and saving byte
 // for byte, the unsaved-changes rules, the history as the user drives it, the
 // caret status, the new-tab template and dropped files.
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QMessageBox>
@@ -143,7 +144,7 @@ class DocumentTest : public QObject {
   void UndoAfterClickRestoresTheCaretFirst() {
     Fixture f;
     Type(f.doc, "abc");
-    QCOMPARE(f.doc.StackIndex(), 4);
+    QCOMPARE(f.doc.StackIndex(), 2);  // one typed run
     ClickAt(f.doc, 1);
     Type(f.doc, "X");
     QCOMPARE(f.doc.txtCode()->toPlainText(), QString("aXbc"));
@@ -162,17 +163,43 @@ class DocumentTest : public QObject {
 
   void HundredUndosAfterHundredFiftyEdits() {
     Fixture f;
-    for (int i = 0; i < 150; ++i) Type(f.doc, QString(QChar(u'a' + i % 26)));
+    // Each word typed after a blank is a step of its own.
+    for (int i = 0; i < 150; ++i) Type(f.doc, QString(QChar(u'a' + i % 26)) + u' ');
     int undone = 0;
     while (f.doc.CanUndo() && undone < 200) {
       f.doc.Undo();
       ++undone;
     }
     QCOMPARE(undone, 100);
-    QCOMPARE(f.doc.txtCode()->toPlainText().size(), 50);
+    QCOMPARE(f.doc.txtCode()->toPlainText().size(), 100);
     f.doc.Undo();
-    QCOMPARE(f.doc.txtCode()->toPlainText().size(), 50);
+    QCOMPARE(f.doc.txtCode()->toPlainText().size(), 100);
     QVERIFY(!f.doc.CanUndo());
+  }
+
+  // A typed word is one Undo step; a command after it (Paste here) is one
+  // more, and keys after a caret move start a new step.
+  void UndoTakesBackATypedWordAtOnce() {
+    Fixture f;
+    Type(f.doc, "msgbox ");
+    Type(f.doc, "0x8800");
+    QApplication::clipboard()->setText(QStringLiteral("X"));
+    f.doc.txtCode()->paste();
+    QTest::keyClick(f.doc.txtCode(), Qt::Key_Backspace);
+    QTest::keyClick(f.doc.txtCode(), Qt::Key_Backspace);
+    QCOMPARE(f.doc.txtCode()->toPlainText(), QString("msgbox 0x880"));
+    f.doc.Undo();
+    QCOMPARE(f.doc.txtCode()->toPlainText(), QString("msgbox 0x8800X"));
+    f.doc.Undo();
+    QCOMPARE(f.doc.txtCode()->toPlainText(), QString("msgbox 0x8800"));
+    f.doc.Undo();
+    QCOMPARE(f.doc.txtCode()->toPlainText(), QString("msgbox "));
+    f.doc.Undo();
+    QCOMPARE(f.doc.txtCode()->toPlainText(), QString());
+    QVERIFY(!f.doc.CanUndo());
+    f.doc.Redo();
+    f.doc.Redo();
+    QCOMPARE(f.doc.txtCode()->toPlainText(), QString("msgbox 0x8800"));
   }
 
   void UndoAfterLoadingDoesNothingAndEditAfterUndoDropsRedo() {

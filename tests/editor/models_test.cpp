@@ -52,6 +52,64 @@ class ModelsTest : public QObject {
     QVERIFY(!h.Redo());
   }
 
+  // A run of keys is one step: a typed word (with the blank after it), a run
+  // of Backspace or of Delete. Anything else ends the run.
+  void HistoryGroupsTypingIntoRuns_data() {
+    QTest::addColumn<QStringList>("edits");  // texts after each key; "!cmd", "!click", "!nopause"
+    QTest::addColumn<QStringList>("undone");  // the text after each Undo, until none is left
+    const auto typing = [](const QString& base, const QString& typed, qsizetype at) {
+      QStringList texts;
+      QString text = base;
+      for (QChar c : typed) texts << text.insert(at++, c);
+      return texts;
+    };
+    QTest::newRow("two words") << typing("", "hello world", 0)
+                               << QStringList{"hello ", ""};
+    QTest::newRow("words across a line break")
+        << typing("", "ab\ncd", 0) << QStringList{"ab\n", ""};
+    QTest::newRow("backspace run after typing")
+        << (typing("", "abcd", 0) << "abc" << "ab" << "a") << QStringList{"abcd", ""};
+    QTest::newRow("delete run") << (QStringList{"x", "xabcd"} << "xbcd" << "xcd")
+                                << QStringList{"xabcd", "x", ""};
+    QTest::newRow("a command between keys")
+        << (typing("", "ab", 0) << "!cmd" << "abXc") << QStringList{"abX", "ab", ""};
+    QTest::newRow("a caret placed by the user")
+        << (typing("", "ab", 0) << "!click" << "abc") << QStringList{"ab", "ab", ""};
+    QTest::newRow("typing elsewhere") << (typing("", "ab", 0) << "xab")
+                                      << QStringList{"ab", ""};
+    QTest::newRow("typing over a selection")
+        << (typing("", "abc", 0) << "aXc" << "aXYc") << QStringList{"abc", ""};
+    QTest::newRow("every key after a pause")
+        << (QStringList{"!nopause"} << typing("", "abc", 0)) << QStringList{"ab", "a", ""};
+  }
+  void HistoryGroupsTypingIntoRuns() {
+    QFETCH(QStringList, edits);
+    QFETCH(QStringList, undone);
+    UndoHistory h;
+    QString text;
+    for (const QString& edit : edits) {
+      if (edit == "!nopause") {
+        h.SetTypingPause(std::chrono::milliseconds(0));
+      } else if (edit == "!click") {
+        h.SetClickState(text, {1, 1});
+      } else if (edit == "!cmd") {
+        text += u'X';  // a command that puts in one character, as a key would
+        h.Record(text, {1, 1});
+      } else {
+        text = edit;
+        h.RecordTyping(text, {1, 1});
+      }
+    }
+    QStringList seen;
+    while (auto step = h.Undo()) {
+      text = Apply(text, *step);
+      seen << text;
+    }
+    QCOMPARE(seen, undone);
+    while (auto step = h.Redo()) text = Apply(text, *step);
+    QCOMPARE(text, h.CurrentText());
+  }
+
   void HistoryKeepsTheLastHundredSteps() {
     UndoHistory h;
     QString text;
