@@ -1,5 +1,4 @@
 // korvex-cli check: every problem of a script, without writing anything.
-#include <algorithm>
 #include <ostream>
 
 #include "cli/subcommand_handlers.h"
@@ -17,8 +16,6 @@ constexpr std::string_view kUsage =
 
 constexpr OptionSpec kOptions[] = {
     {"game", true}, {"rom", true}, {"data-dir", true}, {"format", true}};
-
-constexpr std::string_view kGames[] = {"AXV", "AXP", "BPR", "BPG", "BPE"};
 
 // A JSON string: quotes, backslashes and control characters escaped; the text is
 // UTF-8 already.
@@ -127,11 +124,9 @@ int RunCheck(const std::vector<std::string>& arguments, Io& io) {
     if (parsed->Has("rom"))
       return UsageError(io, "check", "--game and --rom do not go together: the ROM names its game",
                         kUsage);
-    std::string game = parsed->options.at("game");
-    for (char& c : game) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    if (std::find(std::begin(kGames), std::end(kGames), game) == std::end(kGames))
-      return UsageError(io, "check", "--game takes AXV, AXP, BPR, BPG or BPE", kUsage);
-    request.game = game;
+    const auto game = GameArgument(parsed->options.at("game"), "check", kUsage, io);
+    if (!game) return 2;
+    request.game = *game;
   }
   if (parsed->Has("rom")) {
     request.rom_path = parsed->options.at("rom");

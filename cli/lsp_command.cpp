@@ -48,8 +48,9 @@ const std::string_view kLspHelp =
     "                     only transport.\n"
     "\n"
     "Messages about broken input go to standard error.\n"
-    "Exit status: 0 after the client's shutdown and exit, 1 when the input ends or\n"
-    "the exit comes without a shutdown, 2 a usage error.\n";
+    "Exit status: 0 after the client's shutdown and exit, 1 when the input ends,\n"
+    "cannot be read in step any more, or the exit comes without a shutdown, 2 a\n"
+    "usage error.\n";
 
 int RunLsp(const std::vector<std::string>& arguments, Io& io) {
   std::vector<std::string> headers;
@@ -62,7 +63,11 @@ int RunLsp(const std::vector<std::string>& arguments, Io& io) {
   lsp::ServerOptions options;
   options.program_folder = parsed->Has("data-dir") ? Absolute(parsed->options.at("data-dir"))
                                                    : DataFolder(RunningProgramFolder());
-  if (parsed->Has("game")) options.game = parsed->options.at("game");
+  if (parsed->Has("game")) {
+    const auto game = GameArgument(parsed->options.at("game"), "lsp", kUsage, io);
+    if (!game) return 2;
+    options.game = *game;
+  }
   if (parsed->Has("rom")) options.rom_path = Absolute(parsed->options.at("rom"));
   options.headers = std::move(headers);
   return lsp::RunLanguageServer(*io.in, io.out, io.err, std::move(options));

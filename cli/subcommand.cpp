@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "core/game.h"
 #include "core/text_codec.h"
 #include "core/windows1252.h"
 
@@ -260,6 +261,18 @@ std::optional<std::vector<std::uint8_t>> BytesArgument(const std::vector<std::st
   auto bytes = ParseHexBytes(words, &error);
   if (!bytes) UsageError(io, context, error, usage);
   return bytes;
+}
+
+std::optional<std::string> GameArgument(std::string value, std::string_view context,
+                                        std::string_view usage, Io& io) {
+  for (char& c : value) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  if (FamilyOfGame(value) != GameFamily::kUnknown) return value;
+  const std::vector<std::string_view> codes = GameCodes();
+  std::string names;
+  for (std::size_t i = 0; i < codes.size(); ++i)
+    names += (i == 0 ? "" : i + 1 == codes.size() ? " or " : ", ") + std::string(codes[i]);
+  UsageError(io, context, "--game takes " + names, usage);
+  return std::nullopt;
 }
 
 int ActionError(Io& io, std::string_view context, const std::string& action,

@@ -83,6 +83,10 @@ std::optional<std::u32string> TextArgument(const std::vector<std::string>& words
 std::optional<std::vector<std::uint8_t>> BytesArgument(const std::vector<std::string>& words,
                                                        std::string_view context,
                                                        std::string_view usage, Io& io);
+// The value of --game upper-cased (the games' own codes are), or nullopt after a
+// usage error naming the codes there are.
+std::optional<std::string> GameArgument(std::string value, std::string_view context,
+                                        std::string_view usage, Io& io);
 // The usage error of a missing or unknown action ("encode or decode"); returns 2.
 int ActionError(Io& io, std::string_view context, const std::string& action,
                 std::string_view actions, std::string_view usage);

@@ -91,13 +91,16 @@ bool ReadScript(const CheckRequest& request, std::string& script, std::string& f
 
 // On a blank image every byte from the dynamic start is free: each block goes
 // right behind the one before it and its free byte, as the search would put it.
+// The search reads bytes past the end as zero, so a run of any other free byte
+// must end inside the image.
 void PlaceOnBlankImage(CompileContext& context, std::size_t& unplaced) {
   std::int64_t next = context.dynamic_start.value_or(0);
   const std::int64_t length = context.rom.Length();
   for (std::size_t b = 0; b < context.blocks.size(); ++b) {
     compiler::DynamicBlock& block = context.blocks[b];
+    const bool past_end = context.free_space_byte != 0 && next + block.size + 1 > length;
     if (unplaced == std::string::npos &&
-        (block.size + 1 > compiler::kSearchWindow || next > length - 2))
+        (block.size + 1 > compiler::kSearchWindow || next > length - 2 || past_end))
       unplaced = b;
     block.offset = static_cast<std::uint32_t>(std::clamp<std::int64_t>(next, 0, 0xFFFFFFFF));
     next += block.size + 1;
@@ -164,8 +167,13 @@ class Checker {
 
     const compiler::LineFailureHandler handler = [&](std::size_t index, std::string_view line,
                                                      const CompileFailure& failure) {
-      problems_.push_back(compiler::FailureProblem(*source_, context, index, line, failure));
       failed_[index] = true;
+      // A block without room sits wherever the check put it; running off the end
+      // of the ROM there only repeats the free-space error on its #org line.
+      if (failure.error_number == kErrOutsideRom && context.current_block >= 0 &&
+          static_cast<std::size_t>(context.current_block) >= first_roomless_block_)
+        return;
+      problems_.push_back(compiler::FailureProblem(*source_, context, index, line, failure));
     };
     context.pass = compiler::Pass::kMeasure;
     compiler::RunPass(context, lines, &handler);
@@ -203,6 +211,7 @@ class Checker {
         PlaceAfterFailure(context, unplaced);
       }
     }
+    first_roomless_block_ = unplaced;
     compiler::BuildLabelTable(context);
 
     std::vector<std::string_view> tokens;
@@ -267,6 +276,8 @@ class Checker {
   std::optional<CheckSource> source_;
   std::vector<bool> failed_;
   std::vector<Problem> problems_;
+  // Blocks from this one on found no room (npos: all did).
+  std::size_t first_roomless_block_ = std::string::npos;
 };
 
 }  // namespace

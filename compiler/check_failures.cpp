@@ -245,8 +245,13 @@ Placed PlaceNumbered(const CompileContext& context, std::string_view line,
     }
     case kErrFileNotFound: {
       for (std::size_t i = 1; i < tokens.size(); ++i) {
-        if (ResolveHeaderPath(std::string(tokens[i]), context.folders).empty())
-          return {i, "The header " + Quoted(tokens[i]) + " was not found."};
+        if (!ResolveHeaderPath(std::string(tokens[i]), context.folders).empty()) continue;
+        // A name written in quotes, as C has it, is shown in just those.
+        std::string_view name = tokens[i];
+        const bool in_quotes = name.size() >= 2 && name.front() == '"' && name.back() == '"';
+        if (in_quotes) name = name.substr(1, name.size() - 2);
+        return {i, "The header " + Quoted(name) + " was not found." +
+                       (in_quotes ? " The quotes count as part of its name." : "")};
       }
       break;
     }

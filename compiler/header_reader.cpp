@@ -89,13 +89,15 @@ void ReadHeader(SymbolTable& symbols, const std::string& path, const HeaderFolde
   std::string normal = path;
   std::replace(normal.begin(), normal.end(), '\\', '/');
   std::string name = Lowered(normal.substr(normal.find_last_of('/') + 1));
-  // A name already read is skipped before anything is looked up; a missing file
-  // ends the compile, so marking it first costs nothing.
-  if (!symbols.MarkHeaderRead(name)) return;
+  // A name already read is skipped before anything is looked up. A name that
+  // failed does not count as read: a check goes on past the failure, and a later
+  // include may find the file by another path.
+  if (symbols.HeaderRead(name)) return;
   std::string file = ResolveHeaderPath(path, folders);
   if (file.empty()) FailNumbered(kErrFileNotFound);
   std::ifstream in(file, std::ios::binary);
   if (!in) FailNumbered(kErrFileNotFound);
+  symbols.MarkHeaderRead(name);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<std::string_view> tokens;
   std::vector<std::string> source = SplitSourceLines(text);

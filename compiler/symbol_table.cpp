@@ -164,10 +164,6 @@ void SymbolTable::ClearAliases() {
   aliases_.Clear();
 }
 
-bool SymbolTable::MarkHeaderRead(const std::string& file_name) {
-  return headers_read_.insert(file_name).second;
-}
-
 void SymbolTable::ApplyAliases(std::string& line) const {
   if (aliases_.Size() == 0) return;
   std::size_t start = SubstitutionStart(line);

@@ -46,8 +46,9 @@ class SymbolTable {
   void ClearAliases();
   bool HasAliases() const { return aliases_.Size() > 0; }
 
-  // True the first time a header file name is seen.
-  bool MarkHeaderRead(const std::string& file_name);
+  // Header file names read so far; a name counts once its file was read.
+  bool HeaderRead(const std::string& file_name) const { return headers_read_.contains(file_name); }
+  void MarkHeaderRead(const std::string& file_name) { headers_read_.insert(file_name); }
 
   // First-pass alias substitution of one line, alias by alias in the order added.
   void ApplyAliases(std::string& line) const;

@@ -29,6 +29,10 @@ constexpr int kServerNotInitialized = -32002;
 
 constexpr int kIncrementalSync = 2;
 
+// The protocol's messages nest a handful of levels. Copying and printing a value
+// recurse, so a deeper message is refused while it is parsed.
+constexpr int kMaxNesting = 64;
+
 // Thrown by the handlers; turned into an error response.
 struct RpcError {
   int code = kInvalidParams;
@@ -85,10 +89,27 @@ LanguageServer::LanguageServer(ServerOptions options, Sender send, std::ostream&
     : options_(std::move(options)), send_(std::move(send)), log_(log) {}
 
 void LanguageServer::Receive(std::string_view body) {
-  json message = json::parse(body, nullptr, false);
+  bool too_deep = false;
+  // A value opened too deep is dropped unbuilt; the parse itself does not recurse.
+  const json::parser_callback_t limit = [&too_deep](int depth, json::parse_event_t event, json&) {
+    if ((event != json::parse_event_t::object_start && event != json::parse_event_t::array_start) ||
+        depth < kMaxNesting)
+      return true;
+    too_deep = true;
+    return false;
+  };
+  json message = json::parse(body, limit, false);
   if (message.is_discarded()) {
     log_ << "korvex-cli lsp: a message is not valid JSON\n";
     SendError(nullptr, kParseError, "Parse error: the message is not valid JSON");
+  } else if (too_deep) {
+    const std::string problem =
+        "the message nests deeper than " + std::to_string(kMaxNesting) + " levels";
+    log_ << "korvex-cli lsp: " << problem << '\n';
+    // What is left of it still names the request, so the client stops waiting.
+    const auto id = message.find("id");
+    const bool usable = id != message.end() && (id->is_string() || id->is_number_integer());
+    SendError(usable ? *id : json(nullptr), kInvalidRequest, "Invalid request: " + problem);
   } else {
     Dispatch(message);
   }
@@ -361,6 +382,10 @@ int RunLanguageServer(std::istream& in, std::ostream& out, std::ostream& log,
       case ReadOutcome::Kind::kTooLarge:
         server.ReceiveUnreadable(outcome.problem);
         break;
+      case ReadOutcome::Kind::kOutOfStep:
+        server.ReceiveUnreadable(outcome.problem);
+        log << "korvex-cli lsp: stopping, as no further message can be read\n";
+        return 1;
       case ReadOutcome::Kind::kEnd:
         // The client went away without an exit: fine after a shutdown, a fault before.
         return server.ExitCode();

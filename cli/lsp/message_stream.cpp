@@ -62,6 +62,7 @@ bool MessageReader::ReadHeaderLine(std::string& line, bool* too_long) {
 
 ReadOutcome MessageReader::Next() {
   ReadOutcome outcome;
+  if (out_of_step_) return outcome;
   if (pending_skip_ > 0) {
     const std::size_t count = pending_skip_;
     pending_skip_ = 0;
@@ -121,6 +122,14 @@ ReadOutcome MessageReader::Next() {
   if (bad || !has_length) {
     outcome.kind = ReadOutcome::Kind::kBadHeader;
     if (!bad) outcome.problem = "the header has no Content-Length";
+    return outcome;
+  }
+  if (length > kMaxSkippedBytes) {
+    // Waiting for that many bytes would swallow every message that follows.
+    out_of_step_ = true;
+    outcome.kind = ReadOutcome::Kind::kOutOfStep;
+    outcome.problem = "a Content-Length over " + std::to_string(kMaxSkippedBytes) +
+                      " bytes cannot be skipped, so the next message cannot be found";
     return outcome;
   }
   if (length > kMaxMessageBytes) {

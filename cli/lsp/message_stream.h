@@ -14,6 +14,9 @@
 namespace korvex::lsp {
 
 inline constexpr std::size_t kMaxMessageBytes = std::size_t{64} << 20;
+// A refused body up to this length is read and dropped, so the stream stays in
+// step; no client sends more in one message, so a longer claim is a broken one.
+inline constexpr std::size_t kMaxSkippedBytes = std::size_t{1} << 30;
 inline constexpr std::size_t kMaxHeaderLineBytes = 1024;
 inline constexpr int kMaxHeaderLines = 32;
 
@@ -22,11 +25,13 @@ struct ReadOutcome {
     kMessage,    // body holds the message's bytes
     kBadHeader,  // a header block without a usable Content-Length; skipped
     kTooLarge,   // a body over kMaxMessageBytes; the next call reads and drops its bytes
+    kOutOfStep,  // a body over kMaxSkippedBytes: where the next message starts is
+                 // unknown, so nothing more is read
     kEnd,        // the input ended (possibly inside a message)
   };
   Kind kind = Kind::kEnd;
   std::string body;
-  std::string problem;  // for kBadHeader and kTooLarge: what was wrong, in English
+  std::string problem;  // for kBadHeader, kTooLarge and kOutOfStep: what was wrong, in English
 };
 
 class MessageReader {
@@ -42,6 +47,7 @@ class MessageReader {
   // Bytes of a refused message still to be dropped. They are dropped on the next
   // call, so the refusal reaches the client before the reader waits for them.
   std::size_t pending_skip_ = 0;
+  bool out_of_step_ = false;
 };
 
 // Writes one framed message and flushes, so the client sees it at once.

@@ -1,6 +1,7 @@
 // The language server on arbitrary client bytes: the reader never returns a body
 // over its limit or one longer than the input, and neither it nor the server
-// crashes or throws; every reply the server sends is valid JSON.
+// crashes or throws, however deep a message nests; every reply the server sends
+// is valid JSON.
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       Check(!outcome.problem.empty());
       server.ReceiveUnreadable(outcome.problem);
+      if (outcome.kind == ReadOutcome::Kind::kOutOfStep) break;
     }
     if (server.HasExited()) break;
   }

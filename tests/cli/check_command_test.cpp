@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "support/rom_builder.h"
@@ -78,9 +79,38 @@ TEST_F(CheckCommand, ExitCodesAndGames) {
     } else {
       EXPECT_NE(result.out.find(c.out_has), std::string::npos) << result.out;
     }
-    if (c.exit_code == 2) EXPECT_NE(result.err.find("Usage: korvex-cli check"), std::string::npos);
+    if (c.exit_code == 2) {
+      EXPECT_NE(result.err.find("Usage: korvex-cli check"), std::string::npos);
+    }
   }
   EXPECT_NE(Run({(dir_ / "missing.ivc").string()}).err.find("missing.ivc"), std::string::npos);
+}
+
+// What a compile would stop at, and nothing that only follows from it: the
+// include that finds the header by its path reads it, and a block without room
+// is not reported again where its text runs off the end of the ROM.
+TEST_F(CheckCommand, NoErrorThatFollowsFromAnEarlierOne) {
+  std::filesystem::create_directory(dir_ / "scripts");
+  std::ofstream(dir_ / "scripts" / "flags.ivh") << "#define FLAG_SEEN 0x200\n";
+  const std::string script =
+      Script("scripts/s.ivc",
+             "#include flags.ivh\n#include \"bad.ivh\"\n#include ./flags.ivh\n"
+             "#dynamic 0xFFFFF8\n#org @t\n= Hello there, friend\n#org 0x100\n"
+             "setflag FLAG_SEEN\nmsgbox @t MSG_NORMAL\nend\n");
+  const ProgramResult result = Run({script});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            script +
+                ":1:10: error: Error 53 \"File not found\" on line 1. The header \"flags.ivh\" "
+                "was not found. [E53]\n" +
+                script +
+                ":2:10: error: Error 53 \"File not found\" on line 2. The header \"bad.ivh\" "
+                "was not found. The quotes count as part of its name. [E53]\n" +
+                script +
+                ":5:6: error: Not enough free space found. Cannot compile. The block @t needs 22 "
+                "free bytes in a row (its size and one free byte behind it) and none are left "
+                "after the blocks before it. [no-free-space]\n");
 }
 
 TEST_F(CheckCommand, JsonArrayWithEscapes) {

@@ -23,7 +23,9 @@ namespace korvex::testing {
 
 class LspSession {
  public:
-  explicit LspSession(const std::vector<std::string>& extra_args = {}) {
+  // Standard error goes to error_file, for tests that read what the server says there.
+  explicit LspSession(const std::vector<std::string>& extra_args = {},
+                      const std::string& error_file = "/dev/null") {
     signal(SIGPIPE, SIG_IGN);  // a server that died must fail the test, not kill it
     int to_child[2];
     int from_child[2];
@@ -32,7 +34,8 @@ class LspSession {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, to_child[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, from_child[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, error_file.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addclose(&actions, to_child[1]);
     posix_spawn_file_actions_addclose(&actions, from_child[0]);
     std::vector<std::string> args = {KORVEX_CLI, "lsp"};

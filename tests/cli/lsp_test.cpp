@@ -5,6 +5,7 @@
 
 #include "cli/lsp_session.h"
 #include "support/rom_builder.h"
+#include "support/run_program.h"
 
 namespace korvex::testing {
 namespace {
@@ -13,6 +14,15 @@ using nlohmann::json;
 
 json At(int line, int character) {
   return {{"line", line}, {"character", character}};
+}
+
+// "1" inside depth pairs of open and close.
+std::string Nested(int depth, const std::string& open, const std::string& close) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += open;
+  text += "1";
+  for (int i = 0; i < depth; ++i) text += close;
+  return text;
 }
 
 class LanguageServerTest : public ::testing::Test {
@@ -242,12 +252,15 @@ TEST_F(LanguageServerTest, WaitsForInitializeAndFaultsAnExitWithoutShutdown) {
 }
 
 // Whatever arrives, the server answers as JSON-RPC says and then goes on serving.
+// Copying a value recurses, so a message nested past any the protocol has is
+// refused while it is parsed; a request still gets its answer with its id.
 TEST_F(LanguageServerTest, BadInputGetsAnErrorAndTheServerLivesOn) {
   const std::string huge_header = "X-Padding: " + std::string(100000, 'a') + "\r\n";
   struct Case {
     const char* name;
     std::string bytes;
     std::optional<int> error;  // nullopt: no answer at all
+    json id = nullptr;         // of the error
   };
   const std::vector<Case> cases = {
       {"not JSON", LspSession::Frame("{oops"), -32700},
@@ -260,23 +273,36 @@ TEST_F(LanguageServerTest, BadInputGetsAnErrorAndTheServerLivesOn) {
       {"an id that is an object", LspSession::Frame(R"({"jsonrpc":"2.0","id":{},"method":"x"})"),
        -32600},
       {"unknown request", LspSession::Frame(R"({"jsonrpc":"2.0","id":5,"method":"no/such"})"),
-       -32601},
+       -32601, 5},
       {"unknown notification", LspSession::Frame(R"({"jsonrpc":"2.0","method":"no/such"})"),
        std::nullopt},
       {"hover without a position",
        LspSession::Frame(R"({"jsonrpc":"2.0","id":5,"method":"textDocument/hover",)"
                          R"("params":{"textDocument":{"uri":"file:///a.ivc"}}})"),
-       -32602},
+       -32602, 5},
       {"a negative line",
        LspSession::Frame(R"({"jsonrpc":"2.0","id":5,"method":"textDocument/definition",)"
                          R"("params":{"textDocument":{"uri":"file:///a.ivc"},)"
                          R"("position":{"line":-1,"character":0}}})"),
-       -32602},
+       -32602, 5},
       {"a change to a closed document",
        LspSession::Frame(R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{)"
                          R"("textDocument":{"uri":"file:///none.ivc","version":2},)"
                          R"("contentChanges":[{"text":"end"}]}})"),
        std::nullopt},
+      {"a hover whose params are 150,000 arrays deep",
+       LspSession::Frame(R"({"jsonrpc":"2.0","id":5,"method":"textDocument/hover","params":)" +
+                         Nested(150000, "[", "]") + "}"),
+       -32600, 5},
+      {"a didOpen of 60,000 nested objects",
+       LspSession::Frame(
+           R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":)" +
+           Nested(60000, R"({"a":)", "}") + "}}"),
+       -32600},
+      {"150,000 arrays never closed",
+       LspSession::Frame(R"({"jsonrpc":"2.0","id":5,"method":"textDocument/hover","params":)" +
+                         std::string(150000, '[')),
+       -32700},
   };
   LspSession session;
   session.Initialize(Options());
@@ -292,6 +318,7 @@ TEST_F(LanguageServerTest, BadInputGetsAnErrorAndTheServerLivesOn) {
     ASSERT_TRUE(reply);
     if (c.error) {
       EXPECT_EQ((*reply)["error"]["code"], *c.error) << reply->dump();
+      EXPECT_EQ((*reply)["id"], c.id) << reply->dump();
       reply = session.Next();
       ASSERT_TRUE(reply);
     }
@@ -303,20 +330,44 @@ TEST_F(LanguageServerTest, BadInputGetsAnErrorAndTheServerLivesOn) {
   const auto past = session.Response(200);
   ASSERT_TRUE(past);
   EXPECT_TRUE((*past)["result"].is_null()) << past->dump();
+  // Nesting as deep as real clients send still passes.
+  session.Request(201, "initialize",
+                  {{"initializationOptions", json::parse(Nested(40, R"({"a":)", "}"))}});
+  const auto repeated = session.Response(201);
+  ASSERT_TRUE(repeated);
+  EXPECT_EQ((*repeated)["error"]["message"], "initialize was already sent") << repeated->dump();
 }
 
-// A length no message may have is refused at once, without waiting for (or
-// holding) its bytes; the server ends when the input does.
-TEST_F(LanguageServerTest, RefusesAnOversizedMessage) {
-  LspSession session;
+// A length no client could send is refused at once, without waiting for (or
+// holding) its bytes. Where the next message starts is then unknown, so the
+// server says so and ends, even while the client keeps writing.
+TEST_F(LanguageServerTest, RefusesAnOversizedMessageAndEndsCleanly) {
+  const std::string errors = (dir_ / "errors.txt").string();
+  LspSession session({}, errors);
   session.Initialize(Options());
   ASSERT_TRUE(session.SendRaw("Content-Length: 99999999999999999999999\r\n\r\n{}"));
+  session.Request(2, "shutdown", nullptr);
   const auto refused = session.Next();
   ASSERT_TRUE(refused);
   EXPECT_EQ((*refused)["error"]["code"], -32700);
   EXPECT_TRUE((*refused)["id"].is_null());
-  session.CloseInput();
   EXPECT_EQ(session.ExitCode(), 1);
+  EXPECT_FALSE(session.Next());  // the shutdown was never read
+  std::ifstream file(errors);
+  const std::string said((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(said.find("cannot be skipped"), std::string::npos) << said;
+  EXPECT_NE(said.find("stopping"), std::string::npos) << said;
+}
+
+TEST(LanguageServerCommand, RefusesAnUnknownGame) {
+  const ProgramResult unknown = RunProgram(KORVEX_CLI, {"lsp", "--game", "XYZ"});
+  EXPECT_EQ(unknown.exit_code, 2);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_NE(unknown.err.find("--game takes AXV, AXP, BPR, BPG or BPE"), std::string::npos)
+      << unknown.err;
+  EXPECT_NE(unknown.err.find("Usage: korvex-cli lsp"), std::string::npos) << unknown.err;
+  // Any case is a game; the server then ends with its empty input.
+  EXPECT_EQ(RunProgram(KORVEX_CLI, {"lsp", "--game", "bpe"}).exit_code, 1);
 }
 
 }  // namespace

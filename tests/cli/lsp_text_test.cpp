@@ -49,6 +49,10 @@ TEST(LspMessageReader, FramesWhatArrivesAndSkipsWhatCannotBeFramed) {
       {"endless overlong lines",
        Repeated(std::string(kMaxHeaderLineBytes + 1, 'x') + "\n", kMaxHeaderLines + 1),
        {{Kind::kBadHeader, ""}}},
+      // Nothing after it can be framed, and nothing is waited for.
+      {"a length no client could send",
+       "Content-Length: 99999999999999999999999\r\n\r\n{}Content-Length: 2\r\n\r\n{}",
+       {{Kind::kOutOfStep, ""}}},
       {"over the limit, dropped whole",
        too_large + std::string(kMaxMessageBytes + 1, ' ') + "Content-Length: 2\r\n\r\n{}",
        {{Kind::kTooLarge, ""}, {Kind::kMessage, "{}"}}},

@@ -90,6 +90,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AliasedKeyword", "", "#alias setvar sv\n#org 0x100\nsv 0x8000 0xZZ", {"3:11:4 E13"}},
         Case{"MissingTargetOfIf", "", "#org 0x100\nif 0x1 goto", {"2:8:4 E9"}},
         Case{"MissingHeader", "", "#include nothere.ivh\n", {"1:10:11 E53"}},
+        // A block past the end of the image has no room; its lines are not
+        // reported again for running off the end.
+        Case{"NoRoomAtTheEndOfTheImage",
+             "BPR",
+             "#dynamic 0xFFFFF8\n#org @a\n= Hello there, friend\n#org @b\n#raw 0x1 0x2\n"
+             "#org 0x100\nmsgbox @a 0x6\nmsgbox @b 0x6\nend\n",
+             {"2:6:2 no-free-space"}},
+        // Emerald's free byte is zero, which the search also reads past the end:
+        // the compile places the block and fails on the write.
+        Case{"EmeraldRunsOffTheEnd",
+             "BPE",
+             "#dynamic 0xFFFFF8\n#org @a\n= Hello there, friend\n#org 0x100\nmsgbox @a 0x6\n"
+             "end\n",
+             {"3:1:21 E63"}},
         Case{"RubyLacksLaterCommands",
              "AXV",
              "#org 0x100\nbufferboxname 0x0 0x1\nwaitcry",
@@ -325,6 +339,38 @@ TEST(CheckRobustness, HostileScriptsFinish) {
   EXPECT_TRUE(results[1].problems.empty());
   EXPECT_EQ(Places(results[2]),
             (std::vector<std::string>{"2:3:10000000 text-too-wide", "3:12:1 too-many-parameters"}));
+}
+
+TEST_F(CheckAgainstRom, ABlockWithoutRoomIsReportedOnce) {
+  const CheckResult result = Run(
+      "#dynamic 0x2FFF0\n#org @t\n= Hello there, friend\n#org 0x100\nmsgbox @t 0x6\nend\n", Rom());
+  EXPECT_EQ(result.failure, "");
+  EXPECT_EQ(Places(result), std::vector<std::string>{"2:6:2 no-free-space"});
+  ASSERT_EQ(result.problems.size(), 1u);
+  EXPECT_TRUE(result.problems[0].message.starts_with("Not enough free space found."))
+      << result.problems[0].message;
+}
+
+// A header that could not be read does not count as read: an include that
+// finds it by another path reads it.
+TEST(CheckIncludes, AFailedIncludeIsNotTakenAsRead) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "scripts");
+  std::ofstream(dir / "scripts" / "flags.ivh") << "#define FLAG_SEEN 0x200\n";
+  CheckRequest request;
+  request.script_text =
+      "#include flags.ivh\n#include \"flags.ivh\"\n#include ./flags.ivh\n#org 0x100\n"
+      "setflag FLAG_SEEN\nend\n";
+  request.script_path = (dir / "scripts" / "s.ivc").string();
+  request.program_folder = dir.Path().string();
+  request.read_std_header = false;
+  const CheckResult result = Check(request);
+  EXPECT_EQ(result.failure, "");
+  EXPECT_EQ(Places(result), (std::vector<std::string>{"1:10:9 E53", "2:10:11 E53"}));
+  ASSERT_EQ(result.problems.size(), 2u);
+  EXPECT_EQ(result.problems[1].message,
+            "Error 53 \"File not found\" on line 2. The header \"flags.ivh\" was not found. The "
+            "quotes count as part of its name.");
 }
 
 TEST(CheckRobustness, HeaderThatIncludesItselfIsReadOnce) {
