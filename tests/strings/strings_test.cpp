@@ -128,6 +128,7 @@ TEST_P(LanguageFile, KeepsTheShapeOfTheEnglishTexts) {
       EXPECT_EQ(text.front() == ' ', en.front() == ' ') << "leading space";
     }
     EXPECT_EQ(CountPlaceholder(text, "$n"), CountPlaceholder(en, "$n"));
+    EXPECT_EQ(CountPlaceholder(text, "$s"), CountPlaceholder(en, "$s"));
   }
   // "x" is replaced by the number of replacements.
   const auto& texts = Load(GetParam().lcid).texts;
