@@ -226,7 +226,6 @@ void UpdateWizard::OnConfigFinished() {
   // An installed copy is the package manager's to replace, not ours, even for root.
   const bool installable = newer && !IsInstalledCopy(target_.program_folder, target_.executable) &&
                            IsWritableFolder(target_.program_folder);
-  installable_ = installable;
   if (installable) {
     availability_text_ = Txt(txt::kUpdateAvailable,
                              QStringLiteral("A new update is available, click Next to download "

@@ -129,7 +129,6 @@ class UpdateWizard : public QObject {
   live_update::UpdateConfig config_;
   live_update::ProgressTexts progress_texts_;
   std::int64_t expected_ = -1;
-  bool installable_ = false;
 
   QNetworkAccessManager* network_ = nullptr;
   QPointer<QNetworkReply> config_reply_, archive_reply_, signature_reply_;
