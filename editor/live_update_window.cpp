@@ -29,6 +29,7 @@ FrmUpdate* LiveUpdateWindow::Create() {
   UpdateTarget target = UpdateTarget::ThisProgram(
       ConfigFileURL(), UpdatePublicKeyFromHex(QString::fromLatin1(kPublicKey)));
   if (!program_folder_.isEmpty()) target.program_folder = program_folder_;
+  target.limits = limits_;
   window_ = new FrmUpdate(std::move(target), main_);
   window_->setAttribute(Qt::WA_DeleteOnClose);
   // The script waits for this process; closing asks the usual save questions.

@@ -26,6 +26,7 @@ class LiveUpdateWindow : public QObject {
   FrmUpdate* Window() const { return window_; }
   // The folder an update replaces; the program's own unless set.
   void SetProgramFolder(const QString& folder) { program_folder_ = folder; }
+  void SetLimits(const UpdateLimits& limits) { limits_ = limits; }
 
  private:
   FrmUpdate* Create();
@@ -34,6 +35,7 @@ class LiveUpdateWindow : public QObject {
   FrmMain* main_;
   QPointer<FrmUpdate> window_;
   QString program_folder_;
+  UpdateLimits limits_;
 };
 
 }  // namespace korvex

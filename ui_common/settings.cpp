@@ -140,13 +140,25 @@ bool IsWritableFolder(const QString& folder) {
   return probe.open();
 }
 
-QString DefaultSettingsPath() {
-  const QString program = ProgramFolder();
-  if (IsWritableFolder(program)) return program + QStringLiteral("/Settings.ini");
+bool IsInstalledCopy(const QString& program_folder, const QString& executable) {
+  return IsInstalledCopy(QFile::encodeName(program_folder).toStdString(),
+                         QFile::encodeName(executable).toStdString());
+}
+
+QString SettingsPathFor(const QString& program_folder, const QString& executable) {
+  // Root can write anywhere, so writability alone would put files into /usr/bin.
+  if (!IsInstalledCopy(program_folder, executable) && IsWritableFolder(program_folder)) {
+    return program_folder + QStringLiteral("/Settings.ini");
+  }
   QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   if (config.isEmpty()) config = QDir::homePath() + QStringLiteral("/.config");
   QDir().mkpath(config + QStringLiteral("/korvex"));
   return config + QStringLiteral("/korvex/Settings.ini");
+}
+
+QString DefaultSettingsPath() {
+  return SettingsPathFor(ProgramFolder(),
+                         QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }
 
 }  // namespace korvex

@@ -57,12 +57,16 @@ Settings ReadSettings(const IniFile& file);
 // stored size when the window is minimized.
 bool WriteExitSettings(IniFile& file, const Settings& s, bool window_minimized);
 
-// Settings.ini lives in the program folder when that is writable, else in
-// $XDG_CONFIG_HOME/korvex/.
+// Settings.ini (and Notes.txt beside it) lives in the program folder of a
+// portable copy when that is writable, else in $XDG_CONFIG_HOME/korvex/.
+QString SettingsPathFor(const QString& program_folder, const QString& executable);
+// The same for this program.
 QString DefaultSettingsPath();
-// True when files can be created in `folder`: a portable copy's folder, not an
-// installed one's.
+// True when files can be created in `folder`.
 bool IsWritableFolder(const QString& folder);
+// True for a copy the system installed (see core/data_folder.h): never
+// written to, whoever runs it.
+bool IsInstalledCopy(const QString& program_folder, const QString& executable);
 QString ProgramFolder();
 // The folder of the standard headers, the templates and the guide: the program
 // folder, else an installed copy's share/korvex (the rule of korvex-cli too).

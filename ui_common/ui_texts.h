@@ -208,5 +208,6 @@ inline constexpr int kUpdateNotVerified = 10028;
 inline constexpr int kUpdateByPackageManager = 10029;
 inline constexpr int kOnlyWebAddresses = 10030;
 inline constexpr int kUpdateNotStarted = 10031;
+inline constexpr int kUpdateTooLarge = 18150;
 
 }  // namespace korvex::txt

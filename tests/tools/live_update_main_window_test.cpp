@@ -18,6 +18,7 @@
 namespace korvex {
 namespace {
 
+using testing::SilentServer;
 using testing::TinyWebServer;
 
 // The editor's side: the start-up check and the exit held by a ready update.
@@ -28,6 +29,8 @@ class LiveUpdateMainWindowTest : public QObject {
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<TinyWebServer> web_;
   std::unique_ptr<FrmMain> main_;
+  QString config_url_;  // empty: the test's web server
+  UpdateLimits limits_;
 
   void Start(const QString& version, bool auto_check, bool with_url = true) {
     web_->Serve(QStringLiteral("/update.txt"), "Korvex|" + version.toLatin1() + "|" +
@@ -41,11 +44,12 @@ class LiveUpdateMainWindowTest : public QObject {
                  auto_check ? QStringLiteral("1") : QStringLiteral("0"));
     if (with_url) {
       doc.SetValue(QStringLiteral("LiveUpdate"), QStringLiteral("ConfigFileURL"),
-                   web_->Url(QStringLiteral("/update.txt")));
+                   config_url_.isEmpty() ? web_->Url(QStringLiteral("/update.txt")) : config_url_);
     }
     QVERIFY(settings.Store(doc));
     main_ = std::make_unique<FrmMain>(settings.Path());
     main_->LiveUpdate()->SetProgramFolder(dir_->path());
+    main_->LiveUpdate()->SetLimits(limits_);
     main_->show();
     main_->Start({});
   }
@@ -58,6 +62,8 @@ class LiveUpdateMainWindowTest : public QObject {
   }
   void cleanup() {
     main_.reset();
+    config_url_.clear();
+    limits_ = {};
     web_.reset();
     dir_.reset();
   }
@@ -77,6 +83,18 @@ class LiveUpdateMainWindowTest : public QObject {
     QCOMPARE(frm->findChild<QStackedWidget*>()->currentIndex(), 1);
     // Nothing downloaded yet: Esc is Cancel.
     QTest::keyClick(frm, Qt::Key_Escape);
+    QTRY_VERIFY(main_->LiveUpdate()->Window() == nullptr);
+  }
+
+  // A server that accepts and never answers: at the time-out the silent check
+  // has failed, and Check Now... can be used again.
+  void silentServerGivesCheckNowBack() {
+    SilentServer silent;
+    config_url_ = silent.Url(QStringLiteral("/update.txt"));
+    limits_.idle_timeout_ms = 100;
+    Start(QStringLiteral("999.0.0"), true);
+    QVERIFY(!CheckNow()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(CheckNow()->isEnabled(), 10000);
     QTRY_VERIFY(main_->LiveUpdate()->Window() == nullptr);
   }
 

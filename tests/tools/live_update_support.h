@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QMetaType>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -39,6 +40,14 @@ class TinyWebServer : public QObject {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
   }
   void Serve(const QString& path, const QByteArray& body) { files_[path] = body; }
+  void Forget(const QString& path) { files_.remove(path); }
+  // Sent without Content-Length: the body ends when the connection does.
+  void ServeUnsized(const QString& path, const QByteArray& body) {
+    files_[path] = body;
+    unsized_ << path;
+  }
+  // The connection is closed without an answer.
+  void HangUp(const QString& path) { hang_up_ << path; }
   QStringList requested;
 
  private:
@@ -48,19 +57,39 @@ class TinyWebServer : public QObject {
     if (!request.contains("\r\n\r\n")) return;
     const QString path = QString::fromLatin1(request.split(' ').value(1));
     requested << path;
+    pending_.remove(socket);
+    if (hang_up_.contains(path)) {
+      socket->abort();
+      return;
+    }
     const auto found = files_.constFind(path);
     const QByteArray body = found == files_.cend() ? QByteArray("not here") : found.value();
     socket->write(found == files_.cend() ? "HTTP/1.1 404 Not Found\r\n" : "HTTP/1.1 200 OK\r\n");
     socket->write("Content-Type: application/octet-stream\r\nConnection: close\r\n");
-    socket->write("Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n");
+    if (!unsized_.contains(path)) {
+      socket->write("Content-Length: " + QByteArray::number(body.size()) + "\r\n");
+    }
+    socket->write("\r\n");
     socket->write(body);
     socket->disconnectFromHost();
-    pending_.remove(socket);
   }
 
   QTcpServer server_;
   QHash<QString, QByteArray> files_;
   QHash<QTcpSocket*, QByteArray> pending_;
+  QSet<QString> unsized_, hang_up_;
+};
+
+// Accepts every connection and never says a word.
+class SilentServer {
+ public:
+  SilentServer() { QVERIFY(server_.listen(QHostAddress::LocalHost)); }
+  QString Url(const QString& path) const {
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
+  }
+
+ private:
+  QTcpServer server_;
 };
 
 // An archive made with libarchive: a ZIP as a maker's release would be, or a

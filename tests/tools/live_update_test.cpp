@@ -25,11 +25,19 @@ namespace {
 using testing::ArchiveEntry;
 using testing::KeyPair;
 using testing::MakeArchive;
+using testing::SilentServer;
 using testing::TinyWebServer;
 
 const QString kNoUpdate = QStringLiteral("No update available. Click Cancel to exit.");
 const QString kHostError =
     QStringLiteral("Error connecting to host. Unable to complete Live Update.");
+const QString kNotVerified = QStringLiteral(
+    "The downloaded update could not be verified and has been deleted.\nNothing was installed.");
+const QString kByPackageManager = QStringLiteral(
+    "A newer version is available, but this copy of Korvex is installed in a folder you cannot "
+    "change. Updates come through your system's package manager.");
+const QString kZipPath = QStringLiteral("/files/korvex.zip");
+constexpr qint64 kMegabyte = live_update::kMegabyte;
 
 QStringList FilesUnder(const QString& folder) {
   QStringList files;
@@ -78,11 +86,22 @@ class LiveUpdateTest : public QObject {
   static QPushButton* Button(QWidget* window, const char* name) {
     return window->findChild<QPushButton*>(QString::fromLatin1(name));
   }
-  // Next >> twice: the version check, then the download, to its end.
-  static void DownloadThrough(FrmUpdate* frm) {
+  // Next >> once, to the end of the version check; `available` is what it said.
+  static void CheckThrough(FrmUpdate* frm, bool* available) {
+    QSignalSpy said(frm->Wizard(), &UpdateWizard::UpdateAvailable);
+    QTest::mouseClick(Button(frm, "cmdNext"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(said.size(), 1, 10000);
+    *available = said.at(0).at(0).toBool();
+  }
+  // Next >> twice: the version check, then the download begins.
+  static void StartDownload(FrmUpdate* frm) {
     QTest::mouseClick(Button(frm, "cmdNext"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(Button(frm, "cmdNext")->isEnabled(), 10000);
     QTest::mouseClick(Button(frm, "cmdNext"), Qt::LeftButton);
+  }
+  // The same, to the download's end.
+  static void DownloadThrough(FrmUpdate* frm) {
+    StartDownload(frm);
     QTRY_VERIFY_WITH_TIMEOUT(frm->IsUpdateReady(), 10000);
   }
 
@@ -171,13 +190,11 @@ class LiveUpdateTest : public QObject {
     QTest::newRow("older version")
         << "Korvex|1.1.8" + url << QString() << QString() << kNoUpdate << false << false;
     // An installed copy cannot replace itself; "/proc" takes no new files, root's included.
-    QTest::newRow("installed copy")
-        << "Korvex|2.0.0" + url << QStringLiteral("/proc") << QString()
-        << QStringLiteral(
-               "A newer version is available, but this copy of Korvex is installed in "
-               "a folder you cannot change. Updates come through your system's "
-               "package manager.")
-        << true << false;
+    QTest::newRow("unwritable folder") << "Korvex|2.0.0" + url << QStringLiteral("/proc")
+                                       << QString() << kByPackageManager << true << false;
+    // Root may write there, but a packaged program is still the package manager's.
+    QTest::newRow("system folder") << "Korvex|2.0.0" + url << QStringLiteral("/usr/bin")
+                                   << QString() << kByPackageManager << true << false;
     const std::pair<const char*, const char*> bad[] = {
         {"two fields", "Korvex|2.0.0\n"},
         {"not a web address", "Korvex|2.0.0|ftp://127.0.0.1/k.zip\n"},
@@ -197,16 +214,124 @@ class LiveUpdateTest : public QObject {
     if (!program.isEmpty()) target.program_folder = program;
     FrmUpdate frm(target, nullptr);
     frm.show();
-    QSignalSpy available(frm.Wizard(), &UpdateWizard::UpdateAvailable);
-    QTest::mouseClick(Button(&frm, "cmdNext"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(available.size(), 1, 10000);
-    QTEST(available.at(0).at(0).toBool(), "available");
+    bool available = false;
+    CheckThrough(&frm, &available);
+    QTEST(available, "available");
     QTEST(LabelText(&frm, "lblAvailability"), "availability");
     QTEST(Button(&frm, "cmdNext")->isEnabled(), "next");
     QFETCH(QString, progress);
     if (!progress.isEmpty()) QCOMPARE(LabelText(&frm, "lblCheckProgress"), progress);
     QVERIFY(Button(&frm, "cmdCancel")->isEnabled());
     QVERIFY(!QFileInfo::exists(Updates()));
+  }
+
+  // An installed layout (prefix/bin beside prefix/share/korvex) that this
+  // user could write, as root can: the wizard offers nothing and a Next
+  // pressed anyway changes nothing.
+  void packagedProgramIsNeverReplaced() {
+    const QString prefix = dir_->filePath(QStringLiteral("prefix"));
+    QVERIFY(QDir().mkpath(prefix + QStringLiteral("/bin")));
+    QVERIFY(QDir().mkpath(prefix + QStringLiteral("/share/korvex")));
+    WriteAll(prefix + QStringLiteral("/bin/korvex"), "packaged");
+    WriteAll(prefix + QStringLiteral("/share/korvex/std.ivh"), "packaged header");
+    Offer(QStringLiteral("2.0.0"), zip_);
+    UpdateTarget target = Target();
+    target.program_folder = prefix + QStringLiteral("/bin");
+    FrmUpdate frm(target, nullptr);
+    frm.show();
+    bool available = false;
+    CheckThrough(&frm, &available);
+    QVERIFY(available);
+    QCOMPARE(LabelText(&frm, "lblAvailability"), kByPackageManager);
+    QVERIFY(!Button(&frm, "cmdNext")->isEnabled());
+    frm.Wizard()->NextStep();
+    QCOMPARE(frm.Wizard()->Step(), 1);
+    QCOMPARE(FilesUnder(prefix), QStringList({"bin/korvex", "share/korvex/std.ivh"}));
+    QCOMPARE(web_->requested, QStringList({"/update.txt"}));
+  }
+
+  // A server that accepts and never answers: the check ends at the time-out
+  // as a failed connection, and the window can be closed.
+  void silentServerEndsTheCheckAtItsTimeOut() {
+    SilentServer silent;
+    UpdateTarget target = Target();
+    target.config_url = silent.Url(QStringLiteral("/update.txt"));
+    target.limits.idle_timeout_ms = 100;
+    FrmUpdate frm(target, nullptr);
+    frm.show();
+    bool available = true;
+    CheckThrough(&frm, &available);
+    QVERIFY(!available);
+    QCOMPARE(LabelText(&frm, "lblCheckProgress"), kHostError);
+    QVERIFY(Button(&frm, "cmdCancel")->isEnabled());
+    QVERIFY(!Button(&frm, "cmdNext")->isEnabled());
+  }
+
+  void archiveOverTheCapIsRefused_data() {
+    QTest::addColumn<bool>("declared");  // the server sends Content-Length
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("declared, over") << true << kMegabyte + 1 << true;
+    QTest::newRow("undeclared, over") << false << kMegabyte + 1 << true;
+    QTest::newRow("undeclared, exactly the cap") << false << kMegabyte << false;
+  }
+  void archiveOverTheCapIsRefused() {
+    QFETCH(bool, declared);
+    QFETCH(qint64, size);
+    QFETCH(bool, refused);
+    Offer(QStringLiteral("1.2.0"), zip_);
+    const QByteArray archive(size, 'z');
+    if (declared) {
+      web_->Serve(kZipPath, archive);
+    } else {
+      web_->ServeUnsized(kZipPath, archive);
+    }
+    UpdateTarget target = Target();
+    target.limits.most_archive_bytes = kMegabyte;
+    FrmUpdate frm(target, nullptr);
+    frm.show();
+    StartDownload(&frm);
+    if (!refused) {
+      QTRY_VERIFY_WITH_TIMEOUT(frm.IsUpdateReady(), 10000);
+      QCOMPARE(ReadAll(Updates() + QStringLiteral("/korvex.zip")).size(), size);
+      return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(LabelText(&frm, "lblDownloadProgress"),
+                              QStringLiteral("The update is larger than 1 MB and was not "
+                                             "downloaded."),
+                              10000);
+    QVERIFY(!frm.IsUpdateReady());
+    QVERIFY(Button(&frm, "cmdCancel")->isEnabled());
+    QCOMPARE(FilesUnder(Program()), QStringList({"DeleteOld_1a.sh", "korvex", "std.ivh"}));
+    QVERIFY(!web_->requested.contains(kZipPath + QStringLiteral(".sig")));
+  }
+
+  // The archive arrived but its signature did not: a server that answers
+  // without one leaves the update unverified; a dropped connection is the
+  // host's error. Either way the archive goes.
+  void signatureThatDoesNotArrive_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("progress");
+    QTest::newRow("missing") << QStringLiteral("missing") << kNotVerified;
+    QTest::newRow("empty") << QStringLiteral("empty") << kNotVerified;
+    QTest::newRow("too long") << QStringLiteral("too long") << kNotVerified;
+    QTest::newRow("connection dropped") << QStringLiteral("hang up") << kHostError;
+  }
+  void signatureThatDoesNotArrive() {
+    QFETCH(QString, how);
+    QFETCH(QString, progress);
+    Offer(QStringLiteral("1.2.0"), zip_);
+    const QString sig = kZipPath + QStringLiteral(".sig");
+    if (how == QStringLiteral("missing")) web_->Forget(sig);
+    if (how == QStringLiteral("empty")) web_->Serve(sig, {});
+    if (how == QStringLiteral("too long")) web_->Serve(sig, QByteArray(4096, 's'));
+    if (how == QStringLiteral("hang up")) web_->HangUp(sig);
+    FrmUpdate frm(Target(), nullptr);
+    frm.show();
+    StartDownload(&frm);
+    QTRY_COMPARE_WITH_TIMEOUT(LabelText(&frm, "lblDownloadProgress"), progress, 10000);
+    QVERIFY(!frm.IsUpdateReady());
+    QCOMPARE(FilesUnder(Program()), QStringList({"DeleteOld_1a.sh", "korvex", "std.ivh"}));
   }
 
   void tamperedArchiveIsRefusedAndDeleted() {

@@ -25,6 +25,8 @@ namespace lu = live_update;
 // A configuration line is short; a server sending more is not ours.
 constexpr qint64 kMostConfigBytes = 64 * 1024;
 constexpr qint64 kMostSignatureBytes = 1024;
+// What the network may hold of the archive before it is written out.
+constexpr qint64 kArchiveBufferBytes = 1024 * 1024;
 const char kSignatureSuffix[] = ".sig";
 
 std::string Std(const QString& text) {
@@ -60,6 +62,8 @@ UpdateWizard::UpdateWizard(UpdateTarget target, QObject* parent)
   progress_texts_.mb_complete = Std(Txt(txt::kMbComplete, QStringLiteral(" MB complete.")));
   // Redirects are followed only where they stay as safe (never https to http).
   network_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+  // A server that accepts and then stays silent must not hold the check forever.
+  network_->setTransferTimeout(target_.limits.idle_timeout_ms);
 }
 
 UpdateWizard::~UpdateWizard() {
@@ -77,7 +81,7 @@ void UpdateWizard::Want(Focus focus) {
 }
 
 void UpdateWizard::NextStep() {
-  if (closed_ || step_ >= 2) return;
+  if (closed_ || !next_enabled_ || step_ >= 2) return;
   next_enabled_ = false;
   ++step_;
   emit Changed();
@@ -126,12 +130,36 @@ void UpdateWizard::Drop(QPointer<QNetworkReply>& reply) {
   reply = nullptr;
 }
 
-void UpdateWizard::ShowHostError() {
-  QString& line = step_ == 2 ? download_progress_ : check_progress_;
-  line = Txt(txt::kUpdateHostError,
+QString UpdateWizard::HostErrorText() {
+  return Txt(txt::kUpdateHostError,
              QStringLiteral("Error connecting to host. Unable to complete Live Update."));
+}
+
+QString UpdateWizard::NotVerifiedText() {
+  return Txt(txt::kUpdateNotVerified,
+             QStringLiteral("The downloaded update could not be verified and has been "
+                            "deleted.\nNothing was installed."));
+}
+
+void UpdateWizard::ShowHostError() {
+  ShowFailure(HostErrorText());
+}
+
+void UpdateWizard::ShowFailure(const QString& line) {
+  (step_ == 2 ? download_progress_ : check_progress_) = line;
   emit Changed();
   if (step_ == 1) emit UpdateAvailable(false);
+}
+
+void UpdateWizard::StopArchive(const QString& line) {
+  Drop(archive_reply_);
+  Drop(signature_reply_);
+  if (archive_file_) {
+    archive_file_->close();
+    archive_file_->remove();
+  }
+  QDir().rmdir(update_folder_);  // only when empty
+  ShowFailure(line);
 }
 
 // --- Step 2: the configuration line ------------------------------------------------
@@ -195,8 +223,9 @@ void UpdateWizard::OnConfigFinished() {
       Txt(txt::kYourVersion, QStringLiteral("Your version: ")) + target_.current_version +
       Txt(txt::kNewestVersion, QStringLiteral("      Newest version: ")) + Q(config_.version);
   const bool newer = lu::IsNewerVersion(Std(target_.current_version), config_.version);
-  // An installed copy is the package manager's to replace, not ours.
-  const bool installable = newer && IsWritableFolder(target_.program_folder);
+  // An installed copy is the package manager's to replace, not ours, even for root.
+  const bool installable = newer && !IsInstalledCopy(target_.program_folder, target_.executable) &&
+                           IsWritableFolder(target_.program_folder);
   if (installable) {
     availability_text_ = Txt(txt::kUpdateAvailable,
                              QStringLiteral("A new update is available, click Next to download "
@@ -246,16 +275,23 @@ void UpdateWizard::DownloadArchive() {
     return;
   }
   archive_reply_ = Get(Q(config_.url));
+  // Streamed to the file: the network keeps no more than this in memory.
+  archive_reply_->setReadBufferSize(kArchiveBufferBytes);
   connect(archive_reply_, &QNetworkReply::readyRead, this, [this] {
     const QByteArray bytes = archive_reply_->readAll();
-    if (archive_file_->write(bytes) != bytes.size()) {
-      Drop(archive_reply_);
-      archive_file_->remove();
-      ShowHostError();
+    if (archive_file_->size() + bytes.size() > target_.limits.most_archive_bytes) {
+      StopArchive(TooLargeText());
+    } else if (archive_file_->write(bytes) != bytes.size()) {
+      StopArchive(HostErrorText());
     }
   });
   connect(archive_reply_, &QNetworkReply::downloadProgress, this,
           [this](qint64 read, qint64 total) {
+            // A declared size over the cap is refused before its bytes arrive.
+            if (total > target_.limits.most_archive_bytes) {
+              StopArchive(TooLargeText());
+              return;
+            }
             if (total > 0) expected_ = total;
             download_progress_ = Q(lu::DownloadProgressText(read, total, progress_texts_));
             emit Changed();
@@ -263,26 +299,35 @@ void UpdateWizard::DownloadArchive() {
   connect(archive_reply_, &QNetworkReply::finished, this, &UpdateWizard::OnArchiveFinished);
 }
 
+QString UpdateWizard::TooLargeText() const {
+  return Txt(txt::kUpdateTooLarge,
+             QStringLiteral("The update is larger than $s MB and was not downloaded."))
+      .replace(QStringLiteral("$s"),
+               QString::number(static_cast<double>(target_.limits.most_archive_bytes) /
+                                   static_cast<double>(lu::kMegabyte),
+                               'g', 6));
+}
+
 void UpdateWizard::OnArchiveFinished() {
   QNetworkReply* reply = Take(archive_reply_);
   if (reply == nullptr) return;
   const QByteArray rest = reply->readAll();
+  if (archive_file_->size() + rest.size() > target_.limits.most_archive_bytes) {
+    StopArchive(TooLargeText());
+    return;
+  }
   const bool written = archive_file_->write(rest) == rest.size() && archive_file_->flush();
   const qint64 size = archive_file_->size();
   archive_file_->close();
   if (reply->error() != QNetworkReply::NoError || !written || size == 0) {
-    archive_file_->remove();
-    ShowHostError();
+    StopArchive(HostErrorText());
     return;
   }
   expected_ = size;
   signature_reply_ = Get(Q(config_.url) + QLatin1String(kSignatureSuffix));
   connect(signature_reply_, &QNetworkReply::downloadProgress, this, [this](qint64 read, qint64) {
-    if (read > kMostSignatureBytes) {
-      Drop(signature_reply_);
-      archive_file_->remove();
-      ShowHostError();
-    }
+    // No signature is this long: whatever the server sends, it is not ours.
+    if (read > kMostSignatureBytes) StopArchive(NotVerifiedText());
   });
   connect(signature_reply_, &QNetworkReply::finished, this, &UpdateWizard::OnSignatureFinished);
 }
@@ -291,12 +336,18 @@ void UpdateWizard::OnSignatureFinished() {
   QNetworkReply* reply = Take(signature_reply_);
   if (reply == nullptr) return;
   const QByteArray signature = reply->readAll();
+  if (reply->error() != QNetworkReply::NoError || signature.isEmpty()) {
+    // A server that answered without a signature (404, an empty file) leaves
+    // the archive unverifiable; only a failed connection is the host's error.
+    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() ||
+                          reply->error() == QNetworkReply::NoError;
+    StopArchive(answered ? NotVerifiedText() : HostErrorText());
+    return;
+  }
   QFile file(archive_file_->fileName() + QLatin1String(kSignatureSuffix));
-  if (reply->error() != QNetworkReply::NoError || signature.isEmpty() ||
-      !file.open(QIODevice::WriteOnly) || file.write(signature) != signature.size()) {
+  if (!file.open(QIODevice::WriteOnly) || file.write(signature) != signature.size()) {
     file.remove();
-    archive_file_->remove();
-    ShowHostError();
+    StopArchive(HostErrorText());
     return;
   }
   file.close();
@@ -312,10 +363,7 @@ void UpdateWizard::OnSignatureFinished() {
 UpdateWizard::InstallResult UpdateWizard::Install() {
   const QString archive = downloaded_;
   const QString signature = archive + QLatin1String(kSignatureSuffix);
-  const QString not_verified =
-      Txt(txt::kUpdateNotVerified,
-          QStringLiteral("The downloaded update could not be verified and has been "
-                         "deleted.\nNothing was installed."));
+  const QString not_verified = NotVerifiedText();
   if (archive.isEmpty() || !VerifyUpdateSignature(archive, signature, target_.public_key)) {
     QFile::remove(archive);
     QFile::remove(signature);

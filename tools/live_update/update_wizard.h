@@ -20,6 +20,12 @@ class QNetworkReply;
 // stages it and writes the script that replaces the program after it ends.
 namespace korvex {
 
+// How long a silent server is waited for and how large an archive may be.
+struct UpdateLimits {
+  int idle_timeout_ms = 15'000;  // connecting, or waiting for the next byte
+  qint64 most_archive_bytes = 256LL * 1024 * 1024;
+};
+
 // What the wizard updates and how it knows a genuine archive.
 struct UpdateTarget {
   QString config_url;       // [LiveUpdate] ConfigFileURL
@@ -27,6 +33,7 @@ struct UpdateTarget {
   QString executable;       // the program's file name in it
   QString current_version;  // "major.minor.revision"
   QByteArray public_key;    // Ed25519, 32 bytes
+  UpdateLimits limits = {};
 
   // This program: its folder, file name and version.
   static UpdateTarget ThisProgram(const QString& config_url, const QByteArray& public_key);
@@ -46,7 +53,7 @@ class UpdateWizard : public QObject {
 
   // The step counter: 0, 1 or 2.
   int Step() const { return step_; }
-  // Same as pressing "Next >>".
+  // Same as pressing "Next >>": nothing while the button is disabled.
   void NextStep();
   // Cancel or Finish: the button is disabled and CloseRequest raised.
   void Cancel();
@@ -95,6 +102,13 @@ class UpdateWizard : public QObject {
   void OnArchiveFinished();
   void OnSignatureFinished();
   void ShowHostError();
+  static QString HostErrorText();
+  static QString NotVerifiedText();
+  QString TooLargeText() const;
+  // The current step ends with `line` as its progress text.
+  void ShowFailure(const QString& line);
+  // The archive download stopped: the partial file goes, and `line` says why.
+  void StopArchive(const QString& line);
   QNetworkReply* Get(const QString& url);
   // A finished reply out of its slot, deleted once the event loop is back.
   static QNetworkReply* Take(QPointer<QNetworkReply>& slot);
