@@ -152,6 +152,10 @@ class BatchCompilerTest : public QObject {
     in_step(true);
     window->SetFolder(Q(Scripts()));  // what Browse does with a choice
     in_step(false);
+    window->chkSelectAll()->click();
+    window->close();
+    window->Open();
+    in_step(false);
 
     // Only the standard headers the program folder holds can be included.
     QVERIFY(window->chkInclude(StdHeader::kItems)->isEnabled());
