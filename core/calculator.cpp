@@ -417,9 +417,9 @@ void Calculator::Fail(Failure failure) {
 
 std::optional<CalcKey> CalcKeyForCharacter(char32_t c, bool hex) {
   if (c >= U'0' && c <= U'9') return DigitKey(static_cast<int>(c - U'0'));
-  if (c >= U'A' && c <= U'F') {
+  if ((c >= U'A' && c <= U'F') || (c >= U'a' && c <= U'f')) {
     if (!hex) return std::nullopt;
-    return DigitKey(static_cast<int>(c - U'A') + 10);
+    return DigitKey(static_cast<int>((c | 0x20) - U'a') + 10);
   }
   switch (c) {
     case U'+':

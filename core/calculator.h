@@ -99,8 +99,8 @@ class Calculator {
   std::string memory_;
 };
 
-// The key that a typed character presses: 0-9, the upper-case letters A-F in
-// Hex mode only, and + - * /. Enter, Backspace and Delete are keys, not
+// The key that a typed character presses: 0-9, the letters A-F in either case
+// in Hex mode only, and + - * /. Enter, Backspace and Delete are keys, not
 // characters; the widget maps those.
 std::optional<CalcKey> CalcKeyForCharacter(char32_t c, bool hex);
 

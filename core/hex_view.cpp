@@ -134,10 +134,11 @@ StepStates ComputeStepStates(std::uint32_t view_offset, std::uint64_t rom_length
   StepStates s;
   s.back_one = a >= kSmallStep;
   s.back_seven = a >= kLargeStep;
-  if (a >= kLargeStep && a >= last) return s;
+  // A view that already shows the end has nowhere to go, however small the ROM.
+  if (a >= last) return s;
   s.on_one = true;
-  // Below 84 the table turns ">>" on whatever the length; a step past the end is
-  // pulled back to the last full window.
+  // Below 84 ">>" is on whatever the length; a step past the end is pulled
+  // back to the last full window.
   s.on_seven = a < kLargeStep || a <= last - (kWindowBytes / 2);
   return s;
 }

@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "core/error_numbers.h"
@@ -67,6 +69,21 @@ Result Resize(const std::string& path, std::uint64_t length, std::uint8_t fill,
 }
 
 }  // namespace
+
+bool LacksGbaHeader(const std::string& path) {
+  // The header's layout: a fixed 0x96 at 0xB2, and at 0xBD the value that
+  // makes the bytes 0xA0 to 0xBD sum to -0x19, which the console checks at boot.
+  constexpr std::size_t kFixedAt = 0xB2, kCheckAt = 0xBD, kSumFrom = 0xA0, kLength = 0xC0;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  std::array<char, kLength> header{};
+  file.read(header.data(), kLength);
+  if (file.gcount() < static_cast<std::streamsize>(kLength)) return !file.bad();
+  std::uint8_t sum = 0;
+  for (std::size_t i = kSumFrom; i <= kCheckAt; ++i) sum += static_cast<std::uint8_t>(header[i]);
+  return static_cast<std::uint8_t>(header[kFixedAt]) != 0x96 ||
+         static_cast<std::uint8_t>(sum + 0x19) != 0;
+}
 
 Result Expand(const std::string& path, std::uint8_t fill, const rom_file::SaveHook& hook) {
   Result result = Examine(path);

@@ -39,6 +39,13 @@ struct Result {
   std::uint64_t length = 0;  // the file's length afterwards
 };
 
+inline constexpr std::string_view kNotGbaQuestion =
+    "This file is not a GameBoy Advance ROM: its header is missing.\nExpand it to 32 MB anyway?";
+
+// True when the file can be read and holds no GBA cartridge header: too short
+// for one, or without its fixed byte and header check value. A file that cannot
+// be read is left to Expand, which says why.
+bool LacksGbaHeader(const std::string& path);
 // Grows the file to 32 MB with bytes of the fill value.
 Result Expand(const std::string& path, std::uint8_t fill, const rom_file::SaveHook& hook = {});
 // Whether Shrink would cut the file (kReady), finds it small enough already, or

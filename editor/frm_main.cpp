@@ -564,6 +564,13 @@ void FrmMain::BringToFront() {
 // --- Keyboard watch and resizing -----------------------------------------------------
 
 bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    // Sent to the focus before any shortcut is matched: the menus' keys are
+    // live unless the focus is in a tool window.
+    if (auto* widget = qobject_cast<QWidget*>(watched))
+      menus_.SetShortcutsLive(widget->window()->windowType() != Qt::Tool);
+    return QMainWindow::eventFilter(watched, event);
+  }
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
     return QMainWindow::eventFilter(watched, event);
   }

@@ -1,5 +1,6 @@
 #include "editor/menu_table.h"
 
+#include <QAction>
 #include <QMenuBar>
 #include <QSet>
 
@@ -230,6 +231,17 @@ void MenuSet::Build(QMenuBar* bar, QWidget* owner, std::span<const MenuRow> rows
     action->setEnabled(!(row.flags & MenuRow::kDisabled));
     action->setVisible(!(row.flags & MenuRow::kHidden));
     actions_.insert(name, action);
+  }
+}
+
+void MenuSet::SetShortcutsLive(bool live) {
+  if (live == shortcuts_live_) return;
+  shortcuts_live_ = live;
+  // A widget-only context on a menu item never matches: the menu bar never
+  // holds the focus while a key goes to a shortcut.
+  for (QAction* action : std::as_const(actions_)) {
+    if (!action->shortcut().isEmpty())
+      action->setShortcutContext(live ? Qt::WindowShortcut : Qt::WidgetShortcut);
   }
 }
 

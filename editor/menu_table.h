@@ -51,12 +51,16 @@ class MenuSet {
   void BuildPopups(QWidget* owner, std::span<const MenuRow> rows);
   QAction* Action(const QString& name) const { return actions_.value(name); }
   QMenu* Menu(const QString& name) const { return menus_.value(name); }
+  // Whether the items' shortcuts can fire. Qt hands the keys of an active
+  // tool window to its owner's menus; a tool window keeps its keys.
+  void SetShortcutsLive(bool live);
 
  private:
   void Build(QMenuBar* bar, QWidget* owner, std::span<const MenuRow> rows);
 
   QHash<QString, QAction*> actions_;  // separators and submenus too
   QHash<QString, QMenu*> menus_;
+  bool shortcuts_live_ = true;
 };
 
 }  // namespace korvex

@@ -67,6 +67,9 @@ void TextAdjusterCommands::InsertIntoActiveDocument(const QString& text) {
   QTextCursor cursor = code->textCursor();
   cursor.insertText(text);
   code->setTextCursor(cursor);
+  // Typing goes on in the script, not in the read-only output box.
+  main_->activateWindow();
+  code->setFocus(Qt::OtherFocusReason);
 }
 
 void TextAdjusterCommands::RefreshInsertTarget() {

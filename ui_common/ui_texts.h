@@ -146,6 +146,7 @@ inline constexpr int kProblemPlace = 18003;
 inline constexpr int kProblemError = 18004;
 inline constexpr int kProblemWarning = 18005;
 inline constexpr int kCompletions = 18006;
+inline constexpr int kNotGbaRomQuestion = 18200;
 inline constexpr int kPanelMessages = 18300;
 inline constexpr int kPanelCaret = 18301;
 inline constexpr int kPanelLegal = 18302;

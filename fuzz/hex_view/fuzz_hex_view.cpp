@@ -38,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const hex_view::StepStates steps = hex_view::ComputeStepStates(offset, length);
   if (steps.back_seven) Check(steps.back_one);
+  // A step offered forward always moves the view.
+  if (steps.on_one) Check(hex_view::Step(offset, hex_view::kSmallStep, length) > offset);
+  if (steps.on_seven) Check(hex_view::Step(offset, hex_view::kLargeStep, length) > offset);
   const std::uint32_t stepped = hex_view::Step(offset, data[8] % 2 ? 84 : -84, length);
   if (length >= hex_view::kWindowBytes)
     Check(stepped <= std::max<std::uint64_t>(offset, length - hex_view::kWindowBytes));

@@ -239,7 +239,10 @@ TEST(Calculator, TypedCharactersPressTheirKeys) {
   EXPECT_EQ(CalcKeyForCharacter(U'7', false), DigitKey(7));
   EXPECT_EQ(CalcKeyForCharacter(U'C', true), DigitKey(12));
   EXPECT_EQ(CalcKeyForCharacter(U'C', false), std::nullopt);
-  EXPECT_EQ(CalcKeyForCharacter(U'c', true), std::nullopt);  // upper case only
+  EXPECT_EQ(CalcKeyForCharacter(U'c', true), DigitKey(12));
+  EXPECT_EQ(CalcKeyForCharacter(U'f', true), DigitKey(15));
+  EXPECT_EQ(CalcKeyForCharacter(U'a', false), std::nullopt);
+  EXPECT_EQ(CalcKeyForCharacter(U'g', true), std::nullopt);
   EXPECT_EQ(CalcKeyForCharacter(U'+', false), CalcKey::kAdd);
   EXPECT_EQ(CalcKeyForCharacter(U'-', false), CalcKey::kSubtract);
   EXPECT_EQ(CalcKeyForCharacter(U'*', false), CalcKey::kMultiply);

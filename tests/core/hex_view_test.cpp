@@ -153,6 +153,11 @@ TEST(HexViewSteps, EnablingFollowsTheTable) {
   for (const Case& c : cases) {
     EXPECT_EQ(ComputeStepStates(c.a, L), c.states) << c.a;
   }
+  // A ROM no longer than one window: no step forward moves the view.
+  for (const std::uint64_t tiny : {6, 96}) {
+    EXPECT_EQ(ComputeStepStates(0, tiny), (StepStates{false, false, false, false})) << tiny;
+  }
+  EXPECT_EQ(ComputeStepStates(0, 97), (StepStates{false, false, true, true}));
   EXPECT_EQ(Step(5, -12, L), 0u);
   EXPECT_EQ(Step(L - 100, 84, L), L - 96);
   EXPECT_EQ(Step(24, -12, L), 12u);

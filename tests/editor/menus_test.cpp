@@ -293,6 +293,33 @@ class MenusTest : public QObject {
     QVERIFY(!QFileInfo::exists(folder + "/x"));
   }
 
+  // The build puts every program in one folder, this test's own; an installed
+  // copy has them side by side in bin/, as files or as links to them.
+  void GapscanIsOfferedBesideTheProgramInBothLayouts() {
+    const QString build = QCoreApplication::applicationDirPath();
+    const QString built = build + "/gapscan";
+    QVERIFY2(QFileInfo(built).isExecutable(), qPrintable(built));
+    emit window_->Menu(menu::kTools)->aboutToShow();
+    QVERIFY(A(menu::kGapscan)->isEnabled());
+
+    const QString bin = dir_->filePath("prefix/bin");
+    QVERIFY(QDir().mkpath(bin));
+    const QString installed = SiblingProgramPath(SiblingProgram::kGapscan, bin);
+    QCOMPARE(installed, bin + "/gapscan");
+    QVERIFY(QFile::copy(built, installed));
+    QVERIFY(SiblingProgramPresent(SiblingProgram::kGapscan, bin));
+    QVERIFY(QFile::remove(installed));
+    QVERIFY(QFile::link(built, installed));
+    QVERIFY(SiblingProgramPresent(SiblingProgram::kGapscan, bin));
+    // Not a program: a folder of that name, or a file nobody may run.
+    QVERIFY(QFile::remove(installed));
+    QVERIFY(QDir().mkpath(installed));
+    QVERIFY(!SiblingProgramPresent(SiblingProgram::kGapscan, bin));
+    QVERIFY(QDir(installed).removeRecursively());
+    WindowFixture::WriteAll(installed, "data");
+    QVERIFY(!SiblingProgramPresent(SiblingProgram::kGapscan, bin));
+  }
+
  private:
   WindowFixture fixture_;
   std::unique_ptr<FrmMain>& window_ = fixture_.window;

@@ -32,6 +32,16 @@ class RomBuilder {
     return *this;
   }
 
+  // The header's fixed byte 0x96 at 0xB2 and its check value at 0xBD, so the
+  // image passes for a cartridge where the header is checked. After Game().
+  RomBuilder& CartridgeHeader() {
+    At(0xB2) = 0x96;
+    std::uint8_t sum = 0;
+    for (std::size_t i = 0xA0; i < 0xBD; ++i) sum += At(i);
+    At(0xBD) = static_cast<std::uint8_t>(0x100 - ((sum + 0x19) & 0xFF));
+    return *this;
+  }
+
   RomBuilder& Bytes(std::size_t offset, std::initializer_list<std::uint8_t> bytes) {
     return Bytes(offset, std::span<const std::uint8_t>(bytes.begin(), bytes.size()));
   }

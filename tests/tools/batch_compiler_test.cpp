@@ -134,6 +134,29 @@ class BatchCompilerTest : public QObject {
     QCOMPARE(window->chkSelectAll()->text(), QStringLiteral("Select All"));
     QCOMPARE(window->lstHeaders()->item(0)->checkState(), Qt::Unchecked);
 
+    // The box follows the rows: F5 lists them unticked, one row unticked by
+    // hand is no longer "all", and ticking the last one makes it so.
+    const auto in_step = [&](bool all) {
+      QCOMPARE(window->chkSelectAll()->isChecked(), all);
+      QCOMPARE(window->chkSelectAll()->text(),
+               all ? QStringLiteral("Deselect All") : QStringLiteral("Select All"));
+    };
+    window->chkSelectAll()->click();
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    QCOMPARE(window->lstScripts()->item(0)->checkState(), Qt::Unchecked);
+    in_step(false);
+    window->chkSelectAll()->click();
+    window->lstHeaders()->item(0)->setCheckState(Qt::Unchecked);
+    in_step(false);
+    window->lstHeaders()->item(0)->setCheckState(Qt::Checked);
+    in_step(true);
+    window->SetFolder(Q(Scripts()));  // what Browse does with a choice
+    in_step(false);
+    window->chkSelectAll()->click();
+    window->close();
+    window->Open();
+    in_step(false);
+
     // Only the standard headers the program folder holds can be included.
     QVERIFY(window->chkInclude(StdHeader::kItems)->isEnabled());
     QVERIFY(!window->chkInclude(StdHeader::kPoke)->isEnabled());

@@ -81,14 +81,14 @@ class CalculatorTest : public QObject {
     QTest::keyClick(Side(), Qt::Key_1);
     QTest::keyClick(Side(), Qt::Key_Return);
     QCOMPARE(Display(), QStringLiteral("22"));  // 42 / 2 + 1
-    // Letters are digits only in Hex mode, and only upper case.
+    // Letters are digits only in Hex mode, in either case.
     QTest::keyClick(Side(), Qt::Key_Delete);
     QCOMPARE(Display(), QStringLiteral("0"));
-    QTest::keyClicks(Side(), "1A");
+    QTest::keyClicks(Side(), "1Aa");
     QCOMPARE(Display(), QStringLiteral("1"));
     Calc()->SetHexMode(true);
-    QTest::keyClicks(Side(), "Ab");
-    QCOMPARE(Display(), QStringLiteral("A"));
+    QTest::keyClicks(Side(), "Abfg");
+    QCOMPARE(Display(), QStringLiteral("ABF"));
     // Nothing reached the document, Delete included.
     QVERIFY(code->isEmpty());
     QCOMPARE(code->availableUndoSteps(), 0);

@@ -70,6 +70,20 @@ class CommandHelpTest : public QObject {
     QCOMPARE(frm.lblNeededBytes()->text(), QStringLiteral("Needed Bytes: 8"));
   }
 
+  void atItsNarrowestEveryCommandLineFitsBesideTheList() {
+    FrmHelp frm(nullptr);
+    Open(frm);
+    frm.resize(frm.minimumWidth(), frm.height());
+    QCOMPARE(frm.width(), frm.minimumWidth());
+    const QLabel* command = frm.lblCommand();
+    for (int entry = 0; entry < frm.cboList()->count(); ++entry) {
+      frm.SelectEntry(entry);
+      QVERIFY2(command->fontMetrics().horizontalAdvance(command->text()) <= command->width(),
+               qPrintable(command->text()));
+      QVERIFY(command->geometry().right() < frm.cboList()->x());
+    }
+  }
+
   void typingCompletesAndBackspaceDoesNot() {
     FrmHelp frm(nullptr);
     Open(frm);

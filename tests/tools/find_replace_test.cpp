@@ -285,12 +285,19 @@ class FindReplaceTest : public QObject {
       }
     });
     answer.start(10);
+    QVERIFY(QTest::qWaitForWindowExposed(frm));
+    const QSize size = frm->size();
+    const QPoint find_box = frm->txtFind()->pos();
     QTest::mouseClick(frm->findChild<QPushButton*>(QStringLiteral("cmdReplaceAll")),
                       Qt::LeftButton);
     QCOMPARE(code->toPlainText(), QStringLiteral("x x x"));
     QCOMPARE(seen.size(), 1);
     QVERIFY2(seen[0].contains(QStringLiteral("3 replacements were made.")), qPrintable(seen[0]));
     QVERIFY(frm->findChild<QProgressBar*>(QStringLiteral("prgReplace"))->isHidden());
+    // The progress bar's row is given back: the window and its fields as before.
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(frm->size(), size);
+    QCOMPARE(frm->txtFind()->pos(), find_box);
     QVERIFY(f.A(menu::kUndo)->isEnabled());
     f.A(menu::kUndo)->trigger();
     QCOMPARE(code->toPlainText(), QStringLiteral("ab ab ab"));

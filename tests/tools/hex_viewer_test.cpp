@@ -179,6 +179,34 @@ class HexViewerTest : public QObject {
                                   QString(13, u' ') + QStringLiteral("AAAAAAAA") +
                                   QString(4, u' '));
     QCOMPARE(Row(*viewer, 2).mid(12).trimmed(), QString());
+    // Nothing lies beyond the window: no step forward is offered.
+    QVERIFY(!viewer->StepButton(2)->isEnabled());
+    QVERIFY(!viewer->StepButton(3)->isEnabled());
+  }
+
+  void theWatchTellsOfAVanishedRomAndAnotherRomClearsIt() {
+    auto viewer = Viewer();
+    viewer->Open(QStringLiteral("000000"));
+    fs::remove(Rom());
+    viewer->Watch();
+    QCOMPARE(viewer->txtStatus()->text(),
+             QStringLiteral("The file could not be read. ") + rom_path_);
+    QVERIFY(viewer->txtHex()->toPlainText().isEmpty());
+
+    // The same ROM back where it was: its bytes again, the error gone.
+    testing::RomBuilder(0x1000, 0x33).WriteTo(Rom());
+    viewer->Watch();
+    QCOMPARE(Row(*viewer, 0).mid(12, 4), QStringLiteral("3333"));
+    QVERIFY(!viewer->txtStatus()->text().contains(QStringLiteral("could not be read")));
+
+    // Another tab's ROM: no word of the first one's trouble.
+    fs::remove(Rom());
+    viewer->Watch();
+    rom_path_ = QString::fromStdString(
+        testing::RomBuilder(0x1000, 0x22).WriteTo(dir_ / "other.gba").string());
+    viewer->DocumentActivated(rom_path_);
+    QCOMPARE(Row(*viewer, 0).mid(12, 4), QStringLiteral("2222"));
+    QVERIFY(!viewer->txtStatus()->text().contains(QStringLiteral("could not be read")));
   }
 
   void everyControlHasAnAccessibleName() {

@@ -7,6 +7,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
+#include <random>
+#include <vector>
 
 #include "support/dialog_driver.h"
 #include "support/rom_builder.h"
@@ -35,7 +38,7 @@ class RomResizerTest : public QObject {
  private slots:
   void init() {
     rom_path_ = QString::fromStdString(
-        testing::RomBuilder(0x800000, 0x00).WriteTo(dir_ / "rom.gba").string());
+        testing::RomBuilder(0x800000, 0x00).CartridgeHeader().WriteTo(dir_ / "rom.gba").string());
   }
 
   void opensWithFfAndSixteenMbAndNamedControls() {
@@ -109,6 +112,34 @@ class RomResizerTest : public QObject {
     QVERIFY(driver.Seen().at(0).startsWith(QStringLiteral("Error 53: File not found")));
     QVERIFY(!fs::exists(Rom()));
     QVERIFY(!resizer->isVisible());
+  }
+
+  void aFileThatIsNoGbaRomIsAskedAboutFirst() {
+    // Random bytes named .gba, and a ROM whose header check value is off.
+    std::mt19937 random(7);
+    std::vector<std::uint8_t> noise(1000);
+    for (std::uint8_t& b : noise) b = static_cast<std::uint8_t>(random());
+    const auto bad_check = testing::RomBuilder(0x1000, 0x00).CartridgeHeader().Bytes(0xBD, {0});
+    for (const auto& image : {noise, bad_check.Build()}) {
+      std::ofstream(Rom(), std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(image.data()),
+                 static_cast<std::streamsize>(image.size()));
+      auto resizer = Resizer();
+      DialogDriver driver;
+      driver.Then(DialogDriver::Click(QMessageBox::No));
+      resizer->Expand();
+      QCOMPARE(driver.Seen(),
+               QStringList{QStringLiteral("This file is not a GameBoy Advance ROM: its header is "
+                                          "missing.\nExpand it to 32 MB anyway?")});
+      QVERIFY(testing::ReadFileBytes(Rom()) == image);
+      QVERIFY(resizer->isVisible());
+
+      driver.Then(DialogDriver::Click(QMessageBox::Yes));
+      driver.Then(DialogDriver::Click(QMessageBox::Ok));
+      resizer->Expand();
+      QCOMPARE(driver.Seen().back(), QStringLiteral("ROM expanded successfully (32 MB)."));
+      QCOMPARE(fs::file_size(Rom()), 0x2000000u);
+    }
   }
 
   void aScriptDocumentDisablesEverything() {

@@ -41,7 +41,10 @@ class RomToolWindowsTest : public QObject {
   void init() {
     f_.Init();
     rom_ = f_.Path(QStringLiteral("rom.gba"));
-    testing::RomBuilder(0x100000, 0x00).Bytes(0x100, {0xAB}).WriteTo(rom_.toStdString());
+    testing::RomBuilder(0x100000, 0x00)
+        .CartridgeHeader()
+        .Bytes(0x100, {0xAB})
+        .WriteTo(rom_.toStdString());
   }
   void cleanup() { f_.Cleanup(); }
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -150,6 +151,10 @@ class TextAdjusterTest : public QObject {
     QTest::keyClick(frm->txtToAdjust(), Qt::Key_Return);
     QTest::keyClick(frm->txtToAdjust(), Qt::Key_Return);
     QTest::keyClicks(frm->txtToAdjust(), "The second box has more words");
+    QPushButton* convert = Button(*frm, "cmdConvert");
+    convert->click();
+    const QString before_reflow = frm->txtSapp()->text();
+    QVERIFY(!convert->isEnabled());
     const int guide_before = frm->Guide()->x();
     QLineEdit* limit = frm->txtMaxCount();
     limit->setFocus();
@@ -158,8 +163,14 @@ class TextAdjusterTest : public QObject {
     QCOMPARE(frm->Model().Limit(), 20);
     QVERIFY(frm->Guide()->x() < guide_before);
     QCOMPARE(Box(*frm), QString("The first box The\nsecond box has more\nwords"));
+    // The re-flowed text is a new input: Convert takes it.
+    QVERIFY(convert->isEnabled());
+    convert->click();
+    QVERIFY(frm->txtSapp()->text() != before_reflow);
+    QCOMPARE(QApplication::clipboard()->text(), frm->txtSapp()->text());
 
     // Letters give the limit back; "5" held on leaving becomes 10.
+    limit->setFocus();
     limit->selectAll();
     QTest::keyClicks(limit, "a");
     QCOMPARE(limit->text(), QString("20"));
@@ -208,6 +219,16 @@ class TextAdjusterTest : public QObject {
     QCOMPARE(chars->windowTitle(), QString("Special Characters"));
     QCOMPARE(chars->lstChars()->count(), 46);
     QCOMPARE(chars->lstChars()->item(17)->text(), QString("Œ "));
+    // Each row holds its letter's ink, accents and cedillas, with the line
+    // centred in the row as the list draws it.
+    const QFontMetrics metrics = chars->lstChars()->fontMetrics();
+    for (int row = 0; row < chars->lstChars()->count(); ++row) {
+      const QRect cell = chars->lstChars()->visualItemRect(chars->lstChars()->item(row));
+      const int baseline = cell.top() + (cell.height() - metrics.height()) / 2 + metrics.ascent();
+      const QRect ink = metrics.tightBoundingRect(FrmInsertChar::Characters().mid(row, 1));
+      QVERIFY2(cell.top() <= baseline + ink.top() && baseline + ink.bottom() <= cell.bottom(),
+               qPrintable(FrmInsertChar::Characters().mid(row, 1)));
+    }
     chars->lstChars()->setCurrentRow(FrmInsertChar::Characters().indexOf(u'é'));
     chars->findChild<QPushButton*>("cmdInsert")->click();
     QVERIFY(!chars->isVisible());
@@ -257,9 +278,21 @@ class TextAdjusterTest : public QObject {
 
     frm->txtToAdjust()->moveCursor(QTextCursor::End);
     QTest::keyClicks(frm->txtToAdjust(), ", [player]");
+    // The main window's keys stay there: Ctrl+M typed here leaves its menu bar.
+    QVERIFY(QTest::qWaitForWindowActive(frm));
+    frm->txtToAdjust()->setFocus();
+    QTest::keyClick(frm->txtToAdjust(), Qt::Key_M, Qt::ControlModifier);
+    QVERIFY(main.menuBar()->isVisible());
+    QVERIFY(main.Action(menu::kMenuBar)->isChecked());
     frm->findChild<QPushButton*>("cmdConvert")->click();
     frm->findChild<QPushButton*>("cmdInsert")->click();
     QCOMPARE(doc->Text().split(QChar(0x2029)).value(1), QString("= Hello\\pWorld, [player]"));
+    // Typing goes on in the document, where the main window's keys work again.
+    QTRY_VERIFY(code->hasFocus());
+    QTest::keyClick(code, Qt::Key_M, Qt::ControlModifier);
+    QVERIFY(!main.menuBar()->isVisible());
+    QTest::keyClick(code, Qt::Key_M, Qt::ControlModifier);
+    QVERIFY(main.menuBar()->isVisible());
     doc->Undo();
     QCOMPARE(doc->Text().split(QChar(0x2029)).value(1), QString("= Hello\\pWorld"));
 

@@ -141,6 +141,8 @@ FrmBatchCompiler::FrmBatchCompiler(BatchCompilerHost host, QWidget* owner)
   connect(cmd_compile_, &QPushButton::clicked, this, &FrmBatchCompiler::Compile);
   connect(cmd_cancel_, &QPushButton::clicked, this, &FrmBatchCompiler::Cancel);
   connect(chk_select_all_, &QCheckBox::toggled, this, &FrmBatchCompiler::SelectAll);
+  for (QListWidget* list : {lst_scripts_, lst_headers_})
+    connect(list, &QListWidget::itemChanged, this, &FrmBatchCompiler::SyncSelectAll);
   connect(chk_show_log_, &QCheckBox::clicked, this, [this](bool on) {
     if (host_.set_log_shown) host_.set_log_shown(on);
   });
@@ -167,6 +169,7 @@ void FrmBatchCompiler::Open() {
     lst_scripts_->clear();
     lst_headers_->clear();
     if (QFileInfo(settings.file_path).isDir()) FillLists();
+    SyncSelectAll();
     txt_rom_->setText(settings.last_file);
     chk_show_log_->setChecked(host_.log_shown ? host_.log_shown() : true);
     const QDir data(host_.program_folder);
@@ -200,8 +203,13 @@ void FrmBatchCompiler::SetFolder(const QString& folder) {
 }
 
 void FrmBatchCompiler::FillLists() {
-  Fill(lst_scripts_, ListScripts(folder_));
-  Fill(lst_headers_, ListHeaders(folder_));
+  {
+    const QSignalBlocker scripts(lst_scripts_);
+    const QSignalBlocker headers(lst_headers_);
+    Fill(lst_scripts_, ListScripts(folder_));
+    Fill(lst_headers_, ListHeaders(folder_));
+  }
+  SyncSelectAll();
   UpdateCompileButton();
 }
 
@@ -222,10 +230,27 @@ void FrmBatchCompiler::ChooseFolder() {
 }
 
 void FrmBatchCompiler::SelectAll(bool on) {
-  TickAll(lst_scripts_, on);
-  TickAll(lst_headers_, on);
-  const QString caption = on ? Txt(txt::kBatchDeselectAll, QStringLiteral("Deselect All"))
-                             : Txt(txt::kBatchSelectAll, QStringLiteral("Select All"));
+  {
+    const QSignalBlocker scripts(lst_scripts_);
+    const QSignalBlocker headers(lst_headers_);
+    TickAll(lst_scripts_, on);
+    TickAll(lst_headers_, on);
+  }
+  ShowSelectAll(on);
+}
+
+// The box reads "Deselect All" exactly while every row of both lists is ticked.
+void FrmBatchCompiler::SyncSelectAll() {
+  const int rows = lst_scripts_->count() + lst_headers_->count();
+  const int ticked = static_cast<int>(Ticked(lst_scripts_).size() + Ticked(lst_headers_).size());
+  const QSignalBlocker block(chk_select_all_);
+  chk_select_all_->setChecked(rows > 0 && ticked == rows);
+  ShowSelectAll(chk_select_all_->isChecked());
+}
+
+void FrmBatchCompiler::ShowSelectAll(bool all_ticked) {
+  const QString caption = all_ticked ? Txt(txt::kBatchDeselectAll, QStringLiteral("Deselect All"))
+                                     : Txt(txt::kBatchSelectAll, QStringLiteral("Select All"));
   chk_select_all_->setText(caption);
   chk_select_all_->setAccessibleName(caption);
 }

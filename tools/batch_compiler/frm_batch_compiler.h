@@ -84,6 +84,8 @@ class FrmBatchCompiler : public QDialog {
   void ChooseRom();
   void ChooseFolder();
   void SelectAll(bool on);
+  void SyncSelectAll();
+  void ShowSelectAll(bool all_ticked);
   void UpdateCompileButton();
   void SetRunning(bool running);
   void WriteSettings();

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +19,7 @@ namespace {
 constexpr int kMargin = 8;
 constexpr int kListRight = 16;  // the list's distance from the window's right edge
 constexpr int kDesignWidth = 440;
+constexpr int kListMinimum = 150;
 
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -160,14 +162,29 @@ void FrmHelp::ShowCard(int entry) {
   DoLayout();
 }
 
+int FrmHelp::WidestCommandLine() {
+  if (widest_command_ == 0) {
+    const QFontMetrics metrics = lbl_command_->fontMetrics();
+    for (int entry = 0; entry < cbo_list_->count(); ++entry) {
+      if (const std::optional<HelpCard> card = HelpCardForEntry(entry))
+        widest_command_ =
+            std::max(widest_command_, metrics.horizontalAdvance(FromUtf8(card->command_line)));
+    }
+  }
+  return widest_command_;
+}
+
 // The panel spans the window less 8 pixels each side; the labels the panel less
 // 8 each side; the window's height follows the card, so it grows and shrinks
 // with the text.
 void FrmHelp::DoLayout() {
   const int panel_width = width() - 2 * kMargin;
   const int inner = panel_width - 2 * kMargin;
-  const QSize list_size(std::max(cbo_list_->sizeHint().width(), 150),
+  const QSize list_size(std::max(cbo_list_->sizeHint().width(), kListMinimum),
                         cbo_list_->sizeHint().height());
+  // At the narrowest, the longest command line still fits beside the list.
+  const int least_width = WidestCommandLine() + list_size.width() + 5 * kMargin;
+  if (minimumWidth() < least_width) setMinimumWidth(least_width);
   cbo_list_->setGeometry(width() - kListRight - list_size.width() - kMargin, kMargin,
                          list_size.width(), list_size.height());
   const int command_width = std::max(inner - list_size.width() - kMargin, 40);

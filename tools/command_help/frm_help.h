@@ -42,6 +42,8 @@ class FrmHelp : public QDialog {
   void OnTextEdited(const QString& text);
   void LookUpTyped();
   void ShowWindow();
+  // The width of the longest command line of all cards, measured once.
+  int WidestCommandLine();
 
   QFrame* fra_panel_ = nullptr;
   QComboBox* cbo_list_ = nullptr;
@@ -51,6 +53,7 @@ class FrmHelp : public QDialog {
   QLabel* lbl_needed_bytes_ = nullptr;
   QLabel* lbl_params_ = nullptr;
   bool erasing_ = false;  // the last key was Backspace or Delete
+  int widest_command_ = 0;
 };
 
 }  // namespace korvex

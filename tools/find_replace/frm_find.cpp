@@ -90,12 +90,20 @@ FrmFind::FrmFind(QWidget* owner) : QDialog(owner, Qt::Tool) {
       .message = [this](const QString& text) { ShowMessage(this, text, MsgIcon::kInformation); },
       .show_progress =
           [this](int maximum) {
+            if (prg_replace_->isHidden()) size_without_progress_ = size();
             prg_replace_->setRange(0, maximum);
             prg_replace_->setValue(0);
             prg_replace_->show();
           },
       .progress = [this](int value) { prg_replace_->setValue(value); },
-      .hide_progress = [this] { prg_replace_->hide(); },
+      .hide_progress =
+          [this] {
+            // The bar's row made the window taller; the window gives it back.
+            prg_replace_->hide();
+            this->layout()->activate();
+            if (size_without_progress_.isValid()) resize(size_without_progress_);
+            size_without_progress_ = QSize();
+          },
       .let_ui_run = [] { QApplication::processEvents(); },
   });
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSize>
 
 #include "tools/find_replace/find_replace_model.h"
 
@@ -57,6 +58,7 @@ class FrmFind : public QDialog {
   QPushButton* cmd_reset_ = nullptr;
   QPushButton* cmd_cancel_ = nullptr;
   QProgressBar* prg_replace_ = nullptr;
+  QSize size_without_progress_;  // while the progress bar shows
 };
 
 }  // namespace korvex

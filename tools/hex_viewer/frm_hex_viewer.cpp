@@ -209,6 +209,9 @@ void FrmHexViewer::OpenAt(std::uint32_t offset) {
 
 void FrmHexViewer::DocumentActivated(const QString& loaded_file) {
   const bool rom = IsRomPath(loaded_file);
+  // What the status said was about the ROM shown before.
+  if (loaded_file != shown_path_) txt_status_->clear();
+  shown_path_ = loaded_file;
   SetControlsEnabled(rom);
   if (rom) Redraw(true);
 }
@@ -260,10 +263,13 @@ void FrmHexViewer::Redraw(bool keep_caret) {
     txt_hex_->clear();
     dump_.clear();
     bytes_.clear();
+    read_failed_ = true;
     txt_status_->setText(Txt(txt::kFileNotRead, QStringLiteral("The file could not be read.")) +
                          QStringLiteral(" ") + path);
     return;
   }
+  if (read_failed_) txt_status_->clear();
+  read_failed_ = false;
   // The ROM may have been resized since: the view never starts past its last
   // full window, and the digit limit and the scroll range follow the new length.
   rom_length_ = window.rom_length;
@@ -356,7 +362,11 @@ void FrmHexViewer::Watch() {
   if (text.size() <= 5 || !IsHexNumber(text.toStdString())) return;
   if (text.toUInt(nullptr, 16) != watch_offset_) return;  // the user is editing
   const hex_view::Window window = hex_view::ReadWindow(LocalPath(path), watch_offset_);
-  if (!window.ok) return;
+  // A ROM deleted or made unreadable is told once; one that comes back is shown.
+  if (!window.ok || read_failed_) {
+    if (window.ok == read_failed_) Redraw(true);
+    return;
+  }
   // A resize shows too: the window may be the same, but not the length.
   if (hex_view::WindowSum(window.bytes) != watch_sum_ || window.rom_length != watch_length_)
     Redraw(true);

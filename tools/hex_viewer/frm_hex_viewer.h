@@ -80,6 +80,8 @@ class FrmHexViewer : public QDialog {
   std::uint32_t watch_offset_ = 0;
   std::uint32_t watch_sum_ = 0;
   std::uint64_t watch_length_ = 0;
+  bool read_failed_ = false;  // the status tells that the ROM could not be read
+  QString shown_path_;        // the ROM the dump and the status are about
 
   QLineEdit* txt_prefix_ = nullptr;
   QLineEdit* txt_offset_ = nullptr;

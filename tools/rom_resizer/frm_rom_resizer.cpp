@@ -123,6 +123,11 @@ void FrmRomResizer::Expand() {
   if (!IsRomPath(path)) return;
   if (cbo_fill_byte_->currentIndex() < 0) cbo_fill_byte_->setCurrentIndex(1);
   const std::uint8_t fill = cbo_fill_byte_->currentText() == QStringLiteral("00") ? 0x00 : 0xFF;
+  // Any file may be named .gba; 32 MB of padding is asked for, never assumed.
+  if (rom_resize::LacksGbaHeader(LocalPath(path)) &&
+      ShowMessage(this, Txt(txt::kNotGbaRomQuestion, English(rom_resize::kNotGbaQuestion)),
+                  MsgIcon::kWarning, MsgButtons::kYesNo) != MsgAnswer::kYes)
+    return;
   rom_resize::Result result;
   {
     const BusyCursor busy;

@@ -1,9 +1,11 @@
 #include "tools/text_adjuster/frm_insert_char.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "tools/common/dialog_buttons.h"
 #include "ui_common/editor_font.h"
@@ -17,6 +19,19 @@ const QString& FrmInsertChar::Characters() {
   return letters;
 }
 
+int FrmInsertChar::RowHeight(const QFontMetrics& metrics) {
+  // Accents on capitals may stand above the font's ascent; the row is centred
+  // on the line, so it grows by the overhang at both ends.
+  int overhang = 0;
+  for (QChar letter : Characters()) {
+    const QRect ink = metrics.tightBoundingRect(QString(letter));
+    overhang =
+        std::max({overhang, -ink.top() - metrics.ascent(), ink.bottom() - metrics.descent()});
+  }
+  constexpr int kPadding = 4;
+  return metrics.height() + 2 * overhang + kPadding;
+}
+
 FrmInsertChar::FrmInsertChar(QWidget* owner) : QDialog(owner, Qt::Tool) {
   setObjectName(QStringLiteral("frmInsertChar"));
   setWindowTitle(Txt(txt::kSpecialCharacters, QStringLiteral("Special Characters")));
@@ -26,7 +41,11 @@ FrmInsertChar::FrmInsertChar(QWidget* owner) : QDialog(owner, Qt::Tool) {
   lst_chars_->setObjectName(QStringLiteral("lstChars"));
   lst_chars_->setAccessibleName(windowTitle());
   lst_chars_->setFont(EditorFont(QString::fromLatin1(kDefaultFontName), kDefaultFontPoints));
-  for (QChar letter : Characters()) lst_chars_->addItem(QString(letter) + QLatin1Char(' '));
+  const int row_height = RowHeight(lst_chars_->fontMetrics());
+  for (QChar letter : Characters()) {
+    auto* item = new QListWidgetItem(QString(letter) + QLatin1Char(' '), lst_chars_);
+    item->setSizeHint(QSize(0, row_height));
+  }
   lst_chars_->setCurrentRow(0);
 
   QDialogButtonBox* buttons = MakeDialogButtons(

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QFontMetrics;
 class QListWidget;
 
 // frmInsertChar: accented letters a keyboard may lack, for the Text Adjuster's
@@ -13,6 +14,9 @@ class FrmInsertChar : public QDialog {
  public:
   // The letters in the order the list shows them.
   static const QString& Characters();
+
+  // Tall enough for every letter of the list in the font of `metrics`.
+  static int RowHeight(const QFontMetrics& metrics);
 
   explicit FrmInsertChar(QWidget* owner);
 

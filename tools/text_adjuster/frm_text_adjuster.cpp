@@ -429,6 +429,8 @@ void FrmTextAdjuster::ApplyLimitBox(const LimitBoxResult& result, const QString&
     PlaceGuide();
     model_.Reflow();
     ShowModelText();
+    // The text took a new shape: the output box no longer holds its line.
+    cmd_convert_->setEnabled(!model_.Empty());
     UpdateButtons();
   }
   RefreshCount();
