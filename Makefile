@@ -37,6 +37,7 @@ check: deps
 bench: build
 	@for b in $(BUILD_DIR)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
 	@bash bench/cli/compile_vs_cp.sh $(BUILD_DIR)
+	@bash bench/editor/first_lines_with_screen_reader.sh $(BUILD_DIR)
 
 package: build
 	@cd $(BUILD_DIR) && cpack -G DEB

@@ -21,6 +21,13 @@ constexpr qsizetype kLargestPiece = 4 * 1024 * 1024;
 // Down, Page Down and Delete stay with the lines the box holds while the caret
 // is this far from their end; closer, the rest is put in first.
 constexpr int kNearEndBlocks = 400;
+// A screen reader asks one question at a time and waits for each answer; while
+// it asks, the slices wait, so that every answer comes at once and not one
+// slice later. The first lines of a large script are then read as soon as a
+// short one's.
+constexpr qint64 kQuietForReaderMs = 40;
+// A tool that never stops asking still lets a slice through this often.
+constexpr qint64 kLongestQuietMs = 250;
 
 // The end of a piece: the line break at or after `at`, so the box's last line
 // is always whole; the text's end when there is none.
@@ -55,8 +62,9 @@ void TextFeeder::Start(const QString& text, qsizetype from, QElapsedTimer since)
   text_ = text;
   from_ = from;
   started_ = since;
+  last_slice_.start();
   qApp->installEventFilter(this);
-  tmr_slice_->start();
+  tmr_slice_->start(0);
 }
 
 void TextFeeder::Cancel() {
@@ -86,6 +94,12 @@ void TextFeeder::Put(qsizetype chars) {
 
 void TextFeeder::Slice() {
   if (!Active()) return;
+  if (reader_asked_.isValid() && reader_asked_.elapsed() < kQuietForReaderMs &&
+      last_slice_.isValid() && last_slice_.elapsed() < kLongestQuietMs) {
+    tmr_slice_->start(static_cast<int>(kQuietForReaderMs - reader_asked_.elapsed()));
+    return;
+  }
+  last_slice_.start();
   QElapsedTimer slice;
   slice.start();
   Put(piece_);
@@ -94,7 +108,7 @@ void TextFeeder::Slice() {
   // quick slice says little.
   const double fitted = std::min(double(piece_) * kSliceNs / spent, 2.0 * piece_);
   piece_ = std::clamp<qsizetype>(qsizetype(fitted), kSmallestPiece, kLargestPiece);
-  if (Active()) tmr_slice_->start();
+  if (Active()) tmr_slice_->start(0);
 }
 
 void TextFeeder::Finish() {
@@ -145,6 +159,11 @@ bool TextFeeder::InsideLoadedText(QObject* watched, QEvent* event) const {
 }
 
 bool TextFeeder::eventFilter(QObject* watched, QEvent* event) {
+  // The accessibility bridge answers assistive tools through a D-Bus object
+  // of its own; each question reaches it as a call event.
+  if (event->type() == QEvent::MetaCall && watched->inherits("QDBusVirtualObject")) {
+    reader_asked_.start();
+  }
   if (Active() && !putting_ && !InsideLoadedText(watched, event)) Finish();
   return QObject::eventFilter(watched, event);
 }

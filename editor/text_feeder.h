@@ -64,6 +64,8 @@ class TextFeeder : public QObject {
   bool putting_ = false;
   quint64 run_ = 0;  // counts Cancel(): a piece put in across one belongs to no run
   QElapsedTimer started_;
+  QElapsedTimer reader_asked_;  // the last question of an assistive tool
+  QElapsedTimer last_slice_;
 };
 
 }  // namespace korvex
