@@ -9,10 +9,11 @@ namespace korvex::cli {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: korvex-cli rom expand [--fill FF|00] ROM\n"
+    "Usage: korvex-cli rom expand [--fill FF|00] [--force] ROM\n"
     "       korvex-cli rom shrink --to 8|16 --yes ROM\n";
 
-constexpr OptionSpec kOptions[] = {{"fill", true}, {"to", true}, {"yes", false}};
+constexpr OptionSpec kOptions[] = {
+    {"fill", true}, {"to", true}, {"yes", false}, {"force", false}};
 
 // Prints what the resize did; "already" counts as success, as the ROM has the
 // size that was asked for.
@@ -44,12 +45,22 @@ int Expand(const ParsedArgs& parsed, const std::string& path, Io& io) {
       return UsageError(io, "rom expand", "--fill takes FF or 00", kUsage);
     }
   }
+  // The ROM Resizer asks first for a file without a cartridge header; a
+  // terminal cannot be asked, so it takes --force instead.
+  if (!parsed.Has("force") && rom_resize::LacksGbaHeader(path)) {
+    io.err << "korvex-cli: rom expand: " << path
+           << " has no GameBoy Advance header (0x96 at 0xB2 and its check value at 0xBD), so it "
+              "may be no ROM; add --force to expand it anyway\n";
+    return 1;
+  }
   return Report(rom_resize::Expand(path, fill), "rom expand", rom_resize::kExpandedAlready,
                 rom_resize::ExpandedText(), io);
 }
 
 int Shrink(const ParsedArgs& parsed, const std::string& path, Io& io) {
-  if (parsed.Has("fill")) return UsageError(io, "rom shrink", "--fill belongs to expand", kUsage);
+  if (parsed.Has("fill") || parsed.Has("force")) {
+    return UsageError(io, "rom shrink", "--fill and --force belong to expand", kUsage);
+  }
   const std::string to = parsed.Has("to") ? parsed.options.at("to") : "";
   if (to != "8" && to != "16") return UsageError(io, "rom shrink", "--to takes 8 or 16", kUsage);
   if (!parsed.Has("yes")) {
@@ -64,13 +75,14 @@ int Shrink(const ParsedArgs& parsed, const std::string& path, Io& io) {
 }  // namespace
 
 const std::string_view kRomHelp =
-    "Usage: korvex-cli rom expand [--fill FF|00] ROM\n"
+    "Usage: korvex-cli rom expand [--fill FF|00] [--force] ROM\n"
     "       korvex-cli rom shrink --to 8|16 --yes ROM\n"
     "\n"
     "Resizes a ROM file as the ROM Resizer does.\n"
     "\n"
     "  expand   grows ROM to 32 MB; the new bytes take the fill value (FF unless\n"
-    "           --fill 00 is given).\n"
+    "           --fill 00 is given). A file without a GameBoy Advance cartridge\n"
+    "           header is refused (exit 1) unless --force is given.\n"
     "  shrink   cuts ROM to 8 or 16 MB (--to); everything past that is lost, so\n"
     "           it acts only with --yes.\n"
     "\n"
@@ -78,7 +90,8 @@ const std::string_view kRomHelp =
     "old ROM stays as it was. A ROM that is large or small enough already is left\n"
     "alone with \"ROM is expanded already.\" or \"ROM is shrunk already.\".\n"
     "Exit status: 0 the ROM has the size asked for, 1 the resize failed (missing,\n"
-    "read-only, disk full), 2 a usage error, shrink without --yes included.\n";
+    "read-only, disk full, no header), 2 a usage error, shrink without --yes\n"
+    "included.\n";
 
 int RunRom(const std::vector<std::string>& args, Io& io) {
   const auto parsed = ParseArgs(args, kOptions, "rom", io);

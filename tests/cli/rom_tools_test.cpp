@@ -70,7 +70,7 @@ TEST(CliHexdump, BadInputIsExplained) {
 
 TEST(CliRom, ExpandAndShrinkWithTheirMessages) {
   TempDir dir;
-  const fs::path rom = RomBuilder(0x800000, 0x12).WriteTo(dir / "rom.gba");
+  const fs::path rom = RomBuilder(0x800000, 0x12).CartridgeHeader().WriteTo(dir / "rom.gba");
   auto result = RunProgram(KORVEX_CLI, {"rom", "expand", "--fill", "00", rom.string()});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out, "ROM expanded successfully (32 MB).\n");
@@ -110,6 +110,26 @@ TEST(CliRom, FailuresAndUsage) {
   });
   EXPECT_EQ(fs::file_size(rom), 0x100u);
   EXPECT_FALSE(fs::exists(dir / "gone.gba"));
+}
+
+// A file without a cartridge header (1,000 random bytes named .gba, say) is not
+// grown to 32 MB unasked: refused untouched, and grown only with --force.
+TEST(CliRom, ExpandRefusesAFileWithoutAHeaderUnlessForced) {
+  TempDir dir;
+  const fs::path rom = RomBuilder(1000, 0x5A).WriteTo(dir / "random.gba");
+  const auto before = ReadFileBytes(rom);
+  auto result = RunProgram(KORVEX_CLI, {"rom", "expand", rom.string()});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(Contains(result.err, "has no GameBoy Advance header")) << result.err;
+  EXPECT_TRUE(Contains(result.err, "--force")) << result.err;
+  EXPECT_EQ(ReadFileBytes(rom), before);
+  ExpectFailures({{{"rom", "shrink", "--to", "8", "--yes", "--force", rom.string()},
+                   2,
+                   "--fill and --force belong to expand"}});
+
+  result = RunProgram(KORVEX_CLI, {"rom", "expand", "--force", rom.string()});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(fs::file_size(rom), 0x2000000u);
 }
 
 }  // namespace
