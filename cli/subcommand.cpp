@@ -265,13 +265,8 @@ std::optional<std::vector<std::uint8_t>> BytesArgument(const std::vector<std::st
 
 std::optional<std::string> GameArgument(std::string value, std::string_view context,
                                         std::string_view usage, Io& io) {
-  for (char& c : value) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  if (FamilyOfGame(value) != GameFamily::kUnknown) return value;
-  const std::vector<std::string_view> codes = GameCodes();
-  std::string names;
-  for (std::size_t i = 0; i < codes.size(); ++i)
-    names += (i == 0 ? "" : i + 1 == codes.size() ? " or " : ", ") + std::string(codes[i]);
-  UsageError(io, context, "--game takes " + names, usage);
+  if (auto code = NormalizedGameCode(value)) return code;
+  UsageError(io, context, "--game takes " + GameCodeList(), usage);
   return std::nullopt;
 }
 

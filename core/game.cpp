@@ -40,4 +40,19 @@ std::vector<std::string_view> GameCodes() {
   return codes;
 }
 
+std::string GameCodeList() {
+  const std::vector<std::string_view> codes = GameCodes();
+  std::string names;
+  for (std::size_t i = 0; i < codes.size(); ++i)
+    names += (i == 0 ? "" : i + 1 == codes.size() ? " or " : ", ") + std::string(codes[i]);
+  return names;
+}
+
+std::optional<std::string> NormalizedGameCode(std::string_view typed) {
+  std::string code(typed);
+  for (char& c : code) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  if (FamilyOfGame(code) == GameFamily::kUnknown) return std::nullopt;
+  return code;
+}
+
 }  // namespace korvex

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,5 +17,10 @@ GameFamily FamilyOfGame(std::string_view game_code);
 std::string_view GameTitle(std::string_view game_code);
 // The five game codes, Ruby to Emerald.
 std::vector<std::string_view> GameCodes();
+// "AXV, AXP, BPR, BPG or BPE", for messages that list what is accepted.
+std::string GameCodeList();
+// A game code as a user may type it (any case): the code in upper case, or
+// nothing when it names none of the five games.
+std::optional<std::string> NormalizedGameCode(std::string_view typed);
 
 }  // namespace korvex

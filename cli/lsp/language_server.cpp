@@ -8,6 +8,7 @@
 #include "cli/lsp/features.h"
 #include "cli/lsp/file_uri.h"
 #include "cli/lsp/message_stream.h"
+#include "core/game.h"
 
 #ifndef KORVEX_VERSION
 #define KORVEX_VERSION "unknown"
@@ -258,7 +259,15 @@ json LanguageServer::Initialize(const json& params) {
       target = Member(*options, name, json::value_t::string, what).get<std::string>();
       if (path) target = ResolvedPath(target, root);
     };
-    text("game", options_.game, false);
+    // An unknown game fails initialize itself, as --game does the command line,
+    // rather than every document that is opened later.
+    std::string game = options_.game;
+    text("game", game, false);
+    if (options->contains("game")) {
+      const std::optional<std::string> code = NormalizedGameCode(game);
+      if (!code) BadParams("initializationOptions.game takes " + GameCodeList());
+      options_.game = *code;
+    }
     text("rom", options_.rom_path, true);
     text("dataDir", options_.program_folder, true);
     if (options->contains("headers")) {

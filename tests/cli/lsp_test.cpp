@@ -368,6 +368,21 @@ TEST(LanguageServerCommand, RefusesAnUnknownGame) {
   EXPECT_NE(unknown.err.find("Usage: korvex-cli lsp"), std::string::npos) << unknown.err;
   // Any case is a game; the server then ends with its empty input.
   EXPECT_EQ(RunProgram(KORVEX_CLI, {"lsp", "--game", "bpe"}).exit_code, 1);
+
+  // The same game given by the client fails initialize, which may be sent
+  // again with a game that exists.
+  LspSession session;
+  session.Request(1, "initialize", {{"initializationOptions", {{"game", "XYZ"}}}});
+  const auto refused = session.Response(1);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ((*refused)["error"]["code"], -32602) << refused->dump();
+  EXPECT_EQ((*refused)["error"]["message"],
+            "initializationOptions.game takes AXV, AXP, BPR, BPG or BPE")
+      << refused->dump();
+  session.Request(2, "initialize", {{"initializationOptions", {{"game", "bpr"}}}});
+  const auto accepted = session.Response(2);
+  ASSERT_TRUE(accepted);
+  EXPECT_TRUE((*accepted)["result"].contains("capabilities")) << accepted->dump();
 }
 
 }  // namespace
