@@ -334,6 +334,22 @@ class LiveUpdateTest : public QObject {
     QCOMPARE(FilesUnder(Program()), QStringList({"DeleteOld_1a.sh", "korvex", "std.ivh"}));
   }
 
+  // A download folder that cannot take the archive is no fault of the host,
+  // and the message names the file. (A file where the folder should be stops
+  // root as well as anyone.)
+  void downloadThatCannotBeSavedSaysSo() {
+    Offer(QStringLiteral("1.2.0"), zip_);
+    WriteAll(Updates(), "in the way");
+    FrmUpdate frm(Target(), nullptr);
+    frm.show();
+    StartDownload(&frm);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        LabelText(&frm, "lblDownloadProgress").startsWith("The file could not be saved.\n"), 10000);
+    QVERIFY(LabelText(&frm, "lblDownloadProgress").endsWith(QStringLiteral("/korvex.zip")));
+    QVERIFY(!frm.IsUpdateReady());
+    QCOMPARE(ReadAll(Updates()), QByteArray("in the way"));
+  }
+
   void tamperedArchiveIsRefusedAndDeleted() {
     QByteArray other = zip_;
     other[other.size() / 2] = static_cast<char>(other[other.size() / 2] ^ 0x01);

@@ -135,6 +135,11 @@ QString UpdateWizard::HostErrorText() {
              QStringLiteral("Error connecting to host. Unable to complete Live Update."));
 }
 
+QString UpdateWizard::NotSavedText(const QString& path) {
+  return Txt(txt::kFileNotSaved, QStringLiteral("The file could not be saved.")) + u'\n' +
+         QDir::toNativeSeparators(path);
+}
+
 QString UpdateWizard::NotVerifiedText() {
   return Txt(txt::kUpdateNotVerified,
              QStringLiteral("The downloaded update could not be verified and has been "
@@ -271,7 +276,7 @@ void UpdateWizard::DownloadArchive() {
   archive_file_ = std::make_unique<QFile>(destination);
   if (!archive_file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     archive_file_.reset();
-    ShowHostError();
+    StopArchive(NotSavedText(destination));
     return;
   }
   archive_reply_ = Get(Q(config_.url));
@@ -282,7 +287,7 @@ void UpdateWizard::DownloadArchive() {
     if (archive_file_->size() + bytes.size() > target_.limits.most_archive_bytes) {
       StopArchive(TooLargeText());
     } else if (archive_file_->write(bytes) != bytes.size()) {
-      StopArchive(HostErrorText());
+      StopArchive(NotSavedText(archive_file_->fileName()));
     }
   });
   connect(archive_reply_, &QNetworkReply::downloadProgress, this,
@@ -319,8 +324,12 @@ void UpdateWizard::OnArchiveFinished() {
   const bool written = archive_file_->write(rest) == rest.size() && archive_file_->flush();
   const qint64 size = archive_file_->size();
   archive_file_->close();
-  if (reply->error() != QNetworkReply::NoError || !written || size == 0) {
+  if (reply->error() != QNetworkReply::NoError || size == 0) {
     StopArchive(HostErrorText());
+    return;
+  }
+  if (!written) {
+    StopArchive(NotSavedText(archive_file_->fileName()));
     return;
   }
   expected_ = size;
@@ -347,7 +356,7 @@ void UpdateWizard::OnSignatureFinished() {
   QFile file(archive_file_->fileName() + QLatin1String(kSignatureSuffix));
   if (!file.open(QIODevice::WriteOnly) || file.write(signature) != signature.size()) {
     file.remove();
-    StopArchive(HostErrorText());
+    StopArchive(NotSavedText(file.fileName()));
     return;
   }
   file.close();

@@ -105,6 +105,9 @@ class UpdateWizard : public QObject {
   static QString HostErrorText();
   static QString NotVerifiedText();
   QString TooLargeText() const;
+  // The download folder could not take the file (full, read-only): the
+  // host is not to blame.
+  static QString NotSavedText(const QString& path);
   // The current step ends with `line` as its progress text.
   void ShowFailure(const QString& line);
   // The archive download stopped: the partial file goes, and `line` says why.
