@@ -234,9 +234,13 @@ class Checker {
       std::string message = "Not enough free space found. Cannot compile. The block " + b.label +
                             " needs " + std::to_string(b.size + 1) +
                             " free bytes in a row (its size and one free byte behind it)";
-      message += b.size + 1 > compiler::kSearchWindow
-                     ? ", more than the 65,536 bytes the search looks at at once."
-                     : " and none are left after the blocks before it.";
+      if (b.size + 1 > compiler::kSearchWindow) {
+        message += ", more than the 65,536 bytes the search looks at at once.";
+      } else if (unplaced == 0) {
+        message += " and the ROM has none from the #dynamic offset on.";
+      } else {
+        message += " and none are left after the blocks before it.";
+      }
       problems_.push_back(source_->OnToken(i, 1, Severity::kError, "no-free-space", message));
     }
   }

@@ -109,8 +109,8 @@ TEST_F(CheckCommand, NoErrorThatFollowsFromAnEarlierOne) {
                 "was not found. The quotes count as part of its name. [E53]\n" +
                 script +
                 ":5:6: error: Not enough free space found. Cannot compile. The block @t needs 22 "
-                "free bytes in a row (its size and one free byte behind it) and none are left "
-                "after the blocks before it. [no-free-space]\n");
+                "free bytes in a row (its size and one free byte behind it) and the ROM has "
+                "none from the #dynamic offset on. [no-free-space]\n");
 }
 
 TEST_F(CheckCommand, JsonArrayWithEscapes) {

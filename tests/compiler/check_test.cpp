@@ -267,6 +267,9 @@ TEST_F(CheckAgainstRom, UsesItsSizeAndFreeSpaceAndLeavesItAsItWas) {
   EXPECT_EQ(result.failure, "");
   EXPECT_EQ(Places(result), (std::vector<std::string>{"5:6:4 no-free-space", "8:1:17 E63",
                                                       "11:1:5 invalid-keyword"}));
+  // The second block is short of room because of the first.
+  EXPECT_TRUE(result.problems[0].message.ends_with("none are left after the blocks before it."))
+      << result.problems[0].message;
   EXPECT_EQ(ReadFileBytes(rom), before);
 }
 
