@@ -56,7 +56,9 @@ FrmInsertChar::FrmInsertChar(QWidget* owner) : QDialog(owner, Qt::Tool) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lst_chars_, 1);
   layout->addWidget(buttons);
-  resize(220, 260);
+  // Wide enough for its title beside the title bar's buttons, in any language.
+  constexpr int kTitleBarButtons = 110;
+  resize(std::max(220, fontMetrics().horizontalAdvance(windowTitle()) + kTitleBarButtons), 260);
 
   connect(buttons, &QDialogButtonBox::accepted, this, &FrmInsertChar::InsertSelected);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
