@@ -99,7 +99,8 @@ StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent) {
   panels_[6]->setText(QStringLiteral("SCRL"));
   panels_[2]->setEnabled(false);  // the legal line is shown greyed
   // A label's accessible name replaces the text it shows, so each name
-  // carries the panel's current value (kept so by the setters below) and the
+  // carries the panel's current value (the caret panel's is its text, which
+  // Qt reads when no name is set; the setters below keep the others) and the
   // description says what the panel is.
   panels_[0]->setAccessibleDescription(Txt(txt::kPanelMessages, QStringLiteral("Messages")));
   panels_[1]->setAccessibleDescription(Txt(txt::kPanelCaret, QStringLiteral("Caret position")));
@@ -161,7 +162,6 @@ void StatusPanels::ShowMessage(const QString& text) {
 
 void StatusPanels::SetCaretStatus(const QString& text) {
   panels_[1]->setText(text);
-  panels_[1]->setAccessibleName(text);
   // Grows for a longer status, never shrinks back: the panels stay put.
   if (TextWidth(panels_[1], text) > panels_[1]->minimumWidth()) ApplyWidths();
 }

@@ -140,14 +140,15 @@ bool IsWritableFolder(const QString& folder) {
   return probe.open();
 }
 
-bool IsInstalledCopy(const QString& program_folder, const QString& executable) {
-  return IsInstalledCopy(QFile::encodeName(program_folder).toStdString(),
-                         QFile::encodeName(executable).toStdString());
+bool IsPortableCopy(const QString& program_folder, const QString& executable) {
+  // Root can write anywhere, so writability alone would put files into /usr/bin.
+  return !IsInstalledCopy(QFile::encodeName(program_folder).toStdString(),
+                          QFile::encodeName(executable).toStdString()) &&
+         IsWritableFolder(program_folder);
 }
 
 QString SettingsPathFor(const QString& program_folder, const QString& executable) {
-  // Root can write anywhere, so writability alone would put files into /usr/bin.
-  if (!IsInstalledCopy(program_folder, executable) && IsWritableFolder(program_folder)) {
+  if (IsPortableCopy(program_folder, executable)) {
     return program_folder + QStringLiteral("/Settings.ini");
   }
   QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);

@@ -64,9 +64,11 @@ QString SettingsPathFor(const QString& program_folder, const QString& executable
 QString DefaultSettingsPath();
 // True when files can be created in `folder`.
 bool IsWritableFolder(const QString& folder);
-// True for a copy the system installed (see core/data_folder.h): never
-// written to, whoever runs it.
-bool IsInstalledCopy(const QString& program_folder, const QString& executable);
+// True for a portable copy: not one the system installed (see
+// core/data_folder.h), and in a folder that takes new files. Only such a copy
+// keeps its files beside itself and replaces itself with an update; an
+// installed one never does, whoever runs it, root included.
+bool IsPortableCopy(const QString& program_folder, const QString& executable);
 QString ProgramFolder();
 // The folder of the standard headers, the templates and the guide: the program
 // folder, else an installed copy's share/korvex (the rule of korvex-cli too).

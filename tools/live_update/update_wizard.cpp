@@ -229,8 +229,7 @@ void UpdateWizard::OnConfigFinished() {
       Txt(txt::kNewestVersion, QStringLiteral("      Newest version: ")) + Q(config_.version);
   const bool newer = lu::IsNewerVersion(Std(target_.current_version), config_.version);
   // An installed copy is the package manager's to replace, not ours, even for root.
-  const bool installable = newer && !IsInstalledCopy(target_.program_folder, target_.executable) &&
-                           IsWritableFolder(target_.program_folder);
+  const bool installable = newer && IsPortableCopy(target_.program_folder, target_.executable);
   if (installable) {
     availability_text_ = Txt(txt::kUpdateAvailable,
                              QStringLiteral("A new update is available, click Next to download "
