@@ -44,6 +44,7 @@ class StringTable {
 };
 
 // Short forms for the program's own code.
+inline QString Txt(int number) { return StringTable::Instance().Text(number); }
 inline QString Txt(int number, const QString& fallback) {
   return StringTable::Instance().Text(number, fallback);
 }
