@@ -6,6 +6,7 @@
 
 #include "core/codec_support.h"
 #include "core/error_numbers.h"
+#include "core/rom_image.h"
 
 namespace korvex {
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-constexpr std::uint32_t kRomBase = 0x08000000;
 constexpr std::size_t kDecDigits = 9;
 constexpr std::size_t kHexDigits = 8;
 // "ptr" takes offsets of at most 7 digits; "ofs" needs more than 6.

@@ -14,7 +14,6 @@ namespace korvex {
 namespace {
 
 constexpr std::uint32_t kGameCodeOffset = 0xAC;
-constexpr std::uint32_t kRomBase = 0x08000000;
 constexpr std::int64_t kHighestPointer = 0x9FFFFFF;
 constexpr std::int64_t kHighestBankedOffset = 0x1FFFFFF;
 

@@ -99,6 +99,17 @@ class RomImage {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> dirty_;  // [begin, end) ranges
 };
 
+// The address at which the GBA maps the start of the cartridge: a ROM pointer is
+// a file offset plus this base (0x09xxxxxx reaches the upper 16 MB).
+inline constexpr std::uint32_t kRomBase = 0x08000000;
+
+// True for a pointer into the cartridge's 32 MB (top byte 0x08 or 0x09).
+inline constexpr bool IsRomPointer(std::uint32_t pointer) {
+  return (pointer >> 24) == 0x08 || (pointer >> 24) == 0x09;
+}
+// The ROM pointer of a file offset below 32 MB.
+inline constexpr std::uint32_t OffsetToPointer(std::uint32_t offset) { return offset + kRomBase; }
+
 // ROM pointers. Forming returns 0 and the stored value, kErrOverflow above
 // 0x9FFFFFF, kErrTypeMismatch for negative values.
 struct PointerResult {
