@@ -105,8 +105,9 @@ const std::string_view kCheckHelp =
     "\n"
     "Errors carry the compiler's number (E6, E13, ...) or a name; warnings a short\n"
     "name (unused-block, unreachable, text-too-wide, text-too-many-lines,\n"
-    "unknown-text-code, label-kind, disputed-layout). Columns count characters\n"
-    "from 1. Scripts and headers are read as Windows-1252; output is UTF-8.\n"
+    "unknown-text-code, label-kind, disputed-layout, game-effect, game-nop).\n"
+    "Columns count characters from 1. Scripts and headers are read as\n"
+    "Windows-1252; output is UTF-8.\n"
     "Exit status: 0 no errors (warnings allowed), 1 any error or a script that\n"
     "cannot be read, 2 a usage error.\n";
 

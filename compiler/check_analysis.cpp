@@ -35,77 +35,24 @@ std::string_view KindName(Kind kind) {
   return "any";
 }
 
-// What a pointer parameter of a native command points to.
-Kind PointerKind(int opcode) {
-  switch (opcode) {
-    case 0x04:
-    case 0x05:
-    case 0x06:
-    case 0x07:
-    case 0xB9:
-    case 0xBA:
-    case 0xBB:
-    case 0xBC:
+// What a pointer parameter of a native command points to, as a block kind.
+Kind TargetKind(PointerTarget target) {
+  switch (target) {
+    case PointerTarget::kScript:
       return Kind::kScript;
-    case 0x0F:
-    case 0x67:
-    case 0x85:
-    case 0x9B:
-    case 0xBD:
-    case 0xBF:
-    case 0xDB:
-    case 0xDF:
+    case PointerTarget::kString:
       return Kind::kString;
-    case 0x78:
+    case PointerTarget::kBraille:
       return Kind::kBraille;
-    case 0x4F:
-    case 0x50:
+    case PointerTarget::kMovement:
       return Kind::kMovement;
-    case 0x86:
-    case 0x87:
-    case 0x88:
+    case PointerTarget::kMart:
       return Kind::kMart;
-    default:
-      return Kind::kAny;
+    case PointerTarget::kAny:
+    case PointerTarget::kNativeCode:
+      break;
   }
-}
-
-// Commands the games' own scripts read with other parameters than our table, on
-// the games where they do.
-enum class Games { kAll, kNotRuby, kFireRed, kEmerald };
-struct Layout {
-  int opcode;
-  Games games;
-  std::string_view how;  // the games' reading
-  int size;              // bytes, the opcode included
-};
-constexpr Layout kLayouts[] = {
-    {0x1B, Games::kAll, "as two bytes (two script-local values compared)", 3},
-    {0x2C, Games::kAll, "as two variables (the hour and minute a clock is set to)", 5},
-    {0x72, Games::kNotRuby, "without parameters", 1},
-    {0x74, Games::kAll, "as left, top, multichoice number and a B-button switch", 5},
-    {0x8A, Games::kAll, "as a berry tree, a berry and a growth stage", 4},
-    {0x96, Games::kAll, "as one variable (what news is active)", 3},
-    {0xB1, Games::kAll, "as a byte and three variables", 8},
-    {0xC8, Games::kFireRed, "as one pointer (a help text)", 5},
-    {0xCC, Games::kAll, "as a stat byte and a dword value", 6},
-    {0xD3, Games::kEmerald, "on Emerald as one word (a puzzle's tile objects)", 3},
-    {0xD4, Games::kEmerald, "on Emerald without parameters", 1},
-};
-
-bool LayoutApplies(Games games, const GameProfile& profile) {
-  const std::string& code = profile.game_code;
-  switch (games) {
-    case Games::kAll:
-      return true;
-    case Games::kNotRuby:
-      return code != "AXV" && code != "AXP";
-    case Games::kFireRed:
-      return profile.fire_red_family;
-    case Games::kEmerald:
-      return code == "BPE";
-  }
-  return false;
+  return Kind::kAny;
 }
 
 struct Block {
@@ -254,7 +201,6 @@ class Analysis {
       Writes(i);
       if (block) block->code = true;
       Native(i, tokens, opcode);
-      if (opcode == 0x02 || opcode == 0x03 || opcode == 0x05) ended_by_.emplace(i, keyword);
       return;
     }
     if (keyword == "#raw" || keyword == "#binary" || keyword == "#put") {
@@ -276,25 +222,14 @@ class Analysis {
 
   void Native(std::size_t i, const std::vector<std::string_view>& tokens, int opcode) {
     const CommandRecord& record = CommandDatabase::Instance().Record(opcode);
+    ParameterValues values;
     for (std::size_t p = 0; p < record.param_count && p + 1 < tokens.size(); ++p) {
       if (record.params[p].type == ParamType::kPointer && IsLabel(tokens[p + 1]))
-        Use(i, p + 1, tokens[p + 1], PointerKind(opcode), tokens[0]);
+        Use(i, p + 1, tokens[p + 1], TargetKind(record.facts.target), tokens[0]);
+      values.push_back(Number(tokens[p + 1]));
     }
-    for (const Layout& layout : kLayouts) {
-      if (layout.opcode != opcode || !LayoutApplies(layout.games, context_.profile)) continue;
-      const int ours = record.total_size;
-      const int difference = layout.size > ours ? layout.size - ours : ours - layout.size;
-      auto bytes = [](int n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); };
-      std::string size = difference == 0
-                             ? "the same " + bytes(ours)
-                             : bytes(layout.size) + ", " + std::to_string(difference) +
-                                   (layout.size < ours ? " fewer" : " more") + " than the " +
-                                   std::to_string(ours) + " written here";
-      Warn(i, 0, "disputed-layout",
-           "The games' own scripts read command 0x" + Hex(static_cast<std::uint32_t>(opcode)) +
-               " (\"" + std::string(tokens[0]) + "\") " + std::string(layout.how) + ": " + size +
-               ".");
-    }
+    CheckGameFacts(source_, context_, i, tokens[0], record, values, problems_);
+    if (record.facts.ends_flow) ended_by_.emplace(i, tokens[0]);
   }
 
   void Word(std::size_t i, const std::vector<std::string_view>& tokens) {

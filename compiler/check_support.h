@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "compiler/check.h"
 #include "compiler/compile_context.h"
+#include "core/command_database.h"
 
 // What the parts of a check share: the script's lines as written and as
 // prepared, and problems placed on the tokens of those lines.
@@ -64,5 +67,14 @@ Problem FailureProblem(const CheckSource& source, const CompileContext& context,
 void AnalyseScript(const CheckSource& source, const CompileContext& context,
                    const std::vector<std::string>& lines, const std::vector<bool>& failed,
                    std::vector<Problem>& problems, std::vector<Symbol>& symbols);
+
+// The values of a statement's parameters, where they are plain numbers.
+using ParameterValues = std::vector<std::optional<std::uint32_t>>;
+
+// Warnings on a native command whose effect or reading in the target game is
+// not what its name or the table says: game-effect, game-nop, disputed-layout.
+void CheckGameFacts(const CheckSource& source, const CompileContext& context, std::size_t line,
+                    std::string_view keyword, const CommandRecord& record,
+                    const ParameterValues& values, std::vector<Problem>& problems);
 
 }  // namespace korvex::compiler

@@ -56,6 +56,23 @@ CommandDatabase::CommandDatabase() {
     }
     records_.push_back(std::move(record));
   }
+  for (const command_table::FactEntry& entry : command_table::kFacts)
+    records_[entry.opcode].facts = entry.facts;
+}
+
+const GameReading& CommandFacts::In(GameFamily family) const {
+  static constexpr GameReading kNone{};
+  switch (family) {
+    case GameFamily::kRubySapphire:
+      return games[0];
+    case GameFamily::kFireRedLeafGreen:
+      return games[1];
+    case GameFamily::kEmerald:
+      return games[2];
+    case GameFamily::kUnknown:
+      break;
+  }
+  return kNone;
 }
 
 const CommandRecord& CommandDatabase::Record(int opcode) const {
@@ -217,6 +234,63 @@ int HighestOpcodeForGame(std::string_view game_code) {
     default:
       return CommandDatabase::kLastOpcode;
   }
+}
+
+std::string_view FamilyTitles(GameFamily family) {
+  switch (family) {
+    case GameFamily::kRubySapphire:
+      return "Ruby and Sapphire";
+    case GameFamily::kFireRedLeafGreen:
+      return "FireRed and LeafGreen";
+    case GameFamily::kEmerald:
+      return "Emerald";
+    case GameFamily::kUnknown:
+      break;
+  }
+  return {};
+}
+
+std::vector<std::string> GameNotes(const CommandRecord& record) {
+  struct Family {
+    GameFamily family;
+    std::string_view code;
+  };
+  static constexpr Family kFamilies[] = {{GameFamily::kRubySapphire, "AXV"},
+                                         {GameFamily::kFireRedLeafGreen, "BPR"},
+                                         {GameFamily::kEmerald, "BPE"}};
+  const CommandFacts& facts = record.facts;
+  std::vector<std::string> notes;
+  if (!facts.effect.empty()) {
+    notes.push_back("In the games this command " + std::string(facts.effect) +
+                    "; the name is kept for existing scripts.");
+  }
+  // Families that read the command alike share one sentence.
+  std::array<bool, 3> told{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const GameReading& reading = facts.games[i];
+    if (told[i] || !reading.Departs()) continue;
+    std::string who;
+    int count = 0;
+    for (std::size_t j = i; j < 3; ++j) {
+      const GameReading& other = facts.games[j];
+      if (other.size != reading.size || other.nop != reading.nop || other.how != reading.how ||
+          record.opcode > HighestOpcodeForGame(kFamilies[j].code))
+        continue;
+      told[j] = true;
+      who += (count++ == 0 ? "" : " and in ") + std::string(FamilyTitles(kFamilies[j].family));
+    }
+    if (count == 0) continue;
+    if (count == 3) who = "all three games";
+    if (reading.nop) {
+      notes.push_back("In " + who + " this command does nothing and reads no parameter.");
+      continue;
+    }
+    const int size = reading.size != 0 ? reading.size : record.total_size;
+    notes.push_back("In " + who + " this command is read " + std::string(reading.how) + ": " +
+                    std::to_string(size) + (size == 1 ? " byte." : " bytes."));
+  }
+  if (!facts.note.empty()) notes.emplace_back(facts.note);
+  return notes;
 }
 
 }  // namespace korvex

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/game.h"
+
 // The table of the script language's 227 native commands, opcodes 0x00 to 0xE2.
 // Built once from the embedded table and never changed afterwards.
 namespace korvex {
@@ -23,6 +25,41 @@ struct ParamSlot {
   std::string description;  // Windows-1252 bytes
 };
 
+// What the pointer parameters of a command point to.
+enum class PointerTarget : std::uint8_t {
+  kAny,  // an address of any kind; not followed
+  kScript,
+  kString,
+  kBraille,
+  kMovement,
+  kMart,
+  kNativeCode,  // a function of the game's own code; read as a plain number
+};
+
+// How one game's interpreter treats a command where it departs from the table.
+struct GameReading {
+  std::uint8_t size = 0;  // bytes the game reads, opcode included; 0: as the table says
+  bool nop = false;       // the game's handler does nothing and reads no parameter
+  std::string_view how;   // the game's reading in words ("without parameters")
+
+  bool Departs() const { return size != 0 || nop || !how.empty(); }
+};
+
+// What each command does in the games, beyond its bytes.
+struct CommandFacts {
+  bool ends_flow = false;  // the script does not go on after it, in every game
+  PointerTarget target = PointerTarget::kAny;
+  // Ruby/Sapphire, FireRed/LeafGreen, Emerald.
+  std::array<GameReading, 3> games{};
+  // What the games do where the name says otherwise ("sets the trainer's flag").
+  std::string_view effect;
+  // A further game note for the cards.
+  std::string_view note;
+
+  // The reading of a game family; an unknown family departs from nothing.
+  const GameReading& In(GameFamily family) const;
+};
+
 struct CommandRecord {
   std::uint8_t opcode = 0;
   std::uint8_t total_size = 1;   // opcode byte included
@@ -30,6 +67,8 @@ struct CommandRecord {
   std::string name;              // lower-case, as in the database (0x5C is "trainerbattle")
   std::string description;       // Windows-1252 bytes, may hold CR LF
   std::array<ParamSlot, 6> params;
+  // From the built-in table only; the resource layout does not carry them.
+  CommandFacts facts;
 };
 
 class CommandDatabase {
@@ -77,5 +116,13 @@ class SortedNameTable {
 // Highest opcode a game accepts: 0xC5 for Ruby/Sapphire ("AXV", "AXP"),
 // 0xD4 for FireRed/LeafGreen ("BPR", "BPG"), 0xE2 for anything else.
 int HighestOpcodeForGame(std::string_view game_code);
+
+// "Ruby and Sapphire", "FireRed and LeafGreen", "Emerald".
+std::string_view FamilyTitles(GameFamily family);
+
+// The game notes of a command's card, one sentence each (ASCII): what the games
+// do where the name says otherwise, how each game family departs from the
+// table, and any further note.
+std::vector<std::string> GameNotes(const CommandRecord& record);
 
 }  // namespace korvex

@@ -96,6 +96,8 @@ HelpCard CommandCard(const CommandRecord& record, const HelpWords& words) {
   HelpCard card;
   card.command_line = std::string(opcode) + " - " + record.name;
   card.description = DatabaseText(record.description);
+  for (const std::string& note : GameNotes(record))
+    card.description += '\n' + words.game_note + note;
   card.needed_bytes = words.needed_bytes + std::to_string(record.total_size);
   if (record.param_count == 0) {
     card.parameters = words.no_parameters;

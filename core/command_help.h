@@ -26,7 +26,7 @@ struct HelpParam {
 
 struct HelpCard {
   std::string command_line;  // "0x0F - loadpointer", or the macro's line
-  std::string description;
+  std::string description;   // and a "Game note: ..." line for each game note
   std::string needed_bytes;  // "Needed Bytes: 6"
   std::string parameters;    // "No parameters required." or "Parameters:" and its lines
 };
@@ -36,6 +36,7 @@ struct HelpWords {
   std::string needed_bytes = "Needed Bytes: ";
   std::string parameters = "Parameters:";
   std::string no_parameters = "No parameters required.";
+  std::string game_note = "Game note: ";
 };
 
 // "Byte", "Word", "DWord", "Pointer", "???" for any other code.

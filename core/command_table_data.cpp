@@ -263,7 +263,8 @@ constexpr std::array<CommandEntry, CommandDatabase::kCommandCount> kTable = {{
      1,
      0,
      "resetvars",
-     "Resets the temporary variables 0x8000, 0x8001 and 0x8002 to 0.",
+     "Stores the current time: the hours in 0x8000, the minutes in 0x8001 and the seconds in "
+     "0x8002.",
      {{}}},
     {0x2F, 3, 1, "sound", "Plays a sound effect.", {{{kW, "Sound effect # to play"}}}},
     {0x30,
@@ -289,7 +290,8 @@ constexpr std::array<CommandEntry, CommandDatabase::kCommandCount> kTable = {{
      3,
      1,
      "playsong2",
-     "Switches the music to another song for a while, without making it the map's music.",
+     "Saves a song to be played later in place of the map's own music; the music does not change "
+     "now.",
      {{{kW, "Sappy song # to play"}}}},
     {0x35, 1, 0, "fadedefault", "Fades the music back to the map's own song.", {{}}},
     {0x36,
@@ -315,11 +317,14 @@ constexpr std::array<CommandEntry, CommandDatabase::kCommandCount> kTable = {{
      {{{kB, "Map bank"}, {kB, "Map #"}}}},
     {0x3D, 8, 5, "warpteleport", "Warps the player to another map with the teleport effect.",
      kWarpSlots},
-    {0x3E, 8, 5, "warp3", kWarpVariant, kWarpSlots},
+    {0x3E, 8, 5, "warp3", "Sets the place a later warp takes the player to, without warping now.",
+     kWarpSlots},
     {0x3F, 8, 5, "setwarpplace",
      "Sets the place that a later warp takes the player to, without warping now.", kWarpSlots},
-    {0x40, 8, 5, "warp4", kWarpVariant, kWarpSlots},
-    {0x41, 8, 5, "warp5", kWarpVariant, kWarpSlots},
+    {0x40, 8, 5, "warp4", "Sets the place diving takes the player to, without warping now.",
+     kWarpSlots},
+    {0x41, 8, 5, "warp5",
+     "Sets the place falling through a hole takes the player to, without warping now.", kWarpSlots},
     {0x42,
      5,
      2,
@@ -392,13 +397,13 @@ constexpr std::array<CommandEntry, CommandDatabase::kCommandCount> kTable = {{
      3,
      1,
      "testdecoration",
-     "Checks whether there is room for another decoration.",
+     "Checks whether the player owns a decoration.",
      {{{kW, "Decoration #"}}}},
     {0x4E,
      3,
      1,
      "checkdecoration",
-     "Checks whether the player owns a decoration.",
+     "Checks whether there is room for another decoration.",
      {{{kW, "Decoration #"}}}},
     {0x4F,
      7,
@@ -505,9 +510,14 @@ constexpr std::array<CommandEntry, CommandDatabase::kCommandCount> kTable = {{
      3,
      1,
      "cleartrainerflag",
+     "Marks a trainer as beaten, so that it does not battle again.",
+     {{{kW, "Trainer #"}}}},
+    {0x62,
+     3,
+     1,
+     "settrainerflag",
      "Marks a trainer as not beaten, so that it battles again.",
      {{{kW, "Trainer #"}}}},
-    {0x62, 3, 1, "settrainerflag", "Marks a trainer as beaten.", {{{kW, "Trainer #"}}}},
     {0x63,
      7,
      3,
@@ -648,8 +658,8 @@ constexpr std::array<CommandEntry, CommandDatabase::kCommandCount> kTable = {{
      5,
      3,
      "setpkmnpp",
-     "Sets the PP of an attack of a Pok\351mon in the party.",
-     {{{kB, "Party slot (0 to 5)"}, {kB, "Attack slot (0 to 3)"}, {kW, "PP to set"}}}},
+     "Puts an attack into an attack slot of a Pok\351mon in the party.",
+     {{{kB, "Party slot (0 to 5)"}, {kB, "Attack slot (0 to 3)"}, {kW, "Attack # to set"}}}},
     {0x7C,
      3,
      1,
@@ -1037,7 +1047,8 @@ constexpr std::array<CommandEntry, CommandDatabase::kCommandCount> kTable = {{
      "Updates the number shown in the coin box.",
      {{{kB, "X coordinate"}, {kB, "Y coordinate"}}}},
     {0xC3, 2, 1, "cmdc3", kInvestigating, {{{kB, "???"}}}},
-    {0xC4, 8, 5, "warp6", kWarpVariant, kWarpSlots},
+    {0xC4, 8, 5, "warp6",
+     "Sets the place Dig and an Escape Rope take the player to, without warping now.", kWarpSlots},
     {0xC5,
      1,
      0,
@@ -1094,7 +1105,7 @@ constexpr std::array<CommandEntry, CommandDatabase::kCommandCount> kTable = {{
      5,
      1,
      "braille2",
-     "Shows a text written in braille and goes on without waiting.",
+     "Measures the width of a braille text and stores it in variable 0x8004.",
      {{{kP, "Pointer to the braille text"}}}},
     {0xD4,
      6,
@@ -1157,8 +1168,121 @@ constexpr std::array<CommandEntry, CommandDatabase::kCommandCount> kTable = {{
 
 static_assert(InOpcodeOrder(kTable), "command table entries must stand in opcode order");
 
+constexpr GameReading kAsTable{};
+constexpr GameReading kNoParameters{1, false, "without parameters"};
+constexpr GameReading kNop{1, true, {}};
+
+constexpr CommandFacts Points(PointerTarget target) {
+  CommandFacts facts;
+  facts.target = target;
+  return facts;
+}
+constexpr CommandFacts Ends(PointerTarget target = PointerTarget::kAny) {
+  CommandFacts facts = Points(target);
+  facts.ends_flow = true;
+  return facts;
+}
+// Readings by game family: Ruby/Sapphire, FireRed/LeafGreen, Emerald.
+constexpr CommandFacts Reads(GameReading ruby, GameReading fire_red, GameReading emerald) {
+  CommandFacts facts;
+  facts.games = {ruby, fire_red, emerald};
+  return facts;
+}
+constexpr CommandFacts Effect(std::string_view effect) {
+  CommandFacts facts;
+  facts.effect = effect;
+  return facts;
+}
+constexpr CommandFacts Note(std::string_view note, PointerTarget target = PointerTarget::kAny) {
+  CommandFacts facts = Points(target);
+  facts.note = note;
+  return facts;
+}
+
+constexpr PointerTarget kScript = PointerTarget::kScript;
+constexpr PointerTarget kString = PointerTarget::kString;
+constexpr PointerTarget kMart = PointerTarget::kMart;
+
+constexpr GameReading kTwoLocals{3, false, "as two bytes (two script-local values compared)"};
+constexpr GameReading kClock{5, false, "as two variables (the hour and minute a clock is set to)"};
+constexpr GameReading kBoxText{5, false, "as left, top, multichoice number and a B-button switch"};
+constexpr GameReading kBerryTree{4, false, "as a berry tree, a berry and a growth stage"};
+constexpr GameReading kElevator{8, false, "as a byte and three variables"};
+
+// Ending the flow: end, return, goto, gotostd, the jump back from a RAM script,
+// killscript, and the jumps to a trainer's scripts and relative to a RAM script
+// never come back. 0x24 hands the script to a native function that returns to
+// it once done. Byte counts are those of each game's handler.
+constexpr FactEntry kFactTable[] = {
+    {0x02, Ends()},
+    {0x03, Ends()},
+    {0x04, Points(kScript)},
+    {0x05, Ends(kScript)},
+    {0x06, Points(kScript)},
+    {0x07, Points(kScript)},
+    {0x08, Ends()},
+    {0x0C, Ends()},
+    {0x0D, Ends()},
+    {0x0F, Points(kString)},
+    {0x1B, Reads(kTwoLocals, kTwoLocals, kTwoLocals)},
+    {0x24,
+     Note("In the games this command runs a native function until that function reports it is "
+          "done; then the script goes on.",
+          PointerTarget::kNativeCode)},
+    {0x2C, Reads(kClock, kNoParameters, kClock)},
+    {0x2E,
+     Note("FireRed and LeafGreen have no clock: there this command only sets the three variables "
+          "to 0.")},
+    {0x4F, Points(PointerTarget::kMovement)},
+    {0x50, Points(PointerTarget::kMovement)},
+    {0x5E, Ends()},
+    {0x5F, Ends()},
+    {0x61, Effect("sets the trainer's flag")},
+    {0x62, Effect("clears the trainer's flag")},
+    {0x67, Points(kString)},
+    {0x72, Reads(kAsTable, kNoParameters, kNoParameters)},
+    {0x74, Reads(kBoxText, kNoParameters, kBoxText)},
+    {0x78, Points(PointerTarget::kBraille)},
+    {0x85, Points(kString)},
+    {0x86, Points(kMart)},
+    {0x87, Points(kMart)},
+    {0x88, Points(kMart)},
+    {0x8A, Reads(kBerryTree, kNoParameters, kBerryTree)},
+    {0x94, Reads(kAsTable, kNoParameters, kNoParameters)},
+    {0x96, Reads({3, false, "as one variable (the price whose reduction is looked up)"},
+                 kNoParameters, {3, false, "as one variable (what news is active)"})},
+    {0x9B, Points(kString)},
+    {0xB1, Reads(kElevator, kNoParameters, kElevator)},
+    {0xB9, Ends(kScript)},
+    {0xBA, Points(kScript)},
+    {0xBB, Points(kScript)},
+    {0xBC, Points(kScript)},
+    {0xBD, Points(kString)},
+    {0xBF, Points(kString)},
+    {0xC7, Reads(kAsTable, kAsTable, kNop)},
+    {0xC8, Reads(kAsTable, {5, false, "as one pointer (a help text)"}, kNop)},
+    {0xC9, Reads(kAsTable, kAsTable, kNop)},
+    {0xCA, Reads(kAsTable, kAsTable, kNop)},
+    {0xCB, Reads(kAsTable, kAsTable, kNop)},
+    {0xCC, Reads(kAsTable, {6, false, "as a stat byte and a dword value"}, kNop)},
+    {0xD0, Reads(kAsTable, kAsTable, kNop)},
+    {0xD3, Reads(kAsTable, kAsTable, {3, false, "as one word (a puzzle's tile objects)"})},
+    {0xD4, Reads(kAsTable, kAsTable, kNoParameters)},
+    {0xDB, Points(kString)},
+    {0xDF, Points(kString)},
+};
+
+constexpr bool InOpcodeOrder(std::span<const FactEntry> facts) {
+  for (std::size_t i = 1; i < facts.size(); ++i) {
+    if (facts[i].opcode <= facts[i - 1].opcode) return false;
+  }
+  return true;
+}
+static_assert(InOpcodeOrder(kFactTable), "fact entries must stand in opcode order, once each");
+
 }  // namespace
 
 const std::array<CommandEntry, CommandDatabase::kCommandCount> kEntries = kTable;
+const std::span<const FactEntry> kFacts = kFactTable;
 
 }  // namespace korvex::command_table

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "core/command_database.h"
 
@@ -25,5 +26,15 @@ struct CommandEntry {
 };
 
 extern const std::array<CommandEntry, CommandDatabase::kCommandCount> kEntries;
+
+// The facts of the commands that do more than go on to the next command, each
+// checked against the games' own command tables and handlers. Commands not
+// listed go on, point to nothing in particular and read as the table says.
+struct FactEntry {
+  std::uint8_t opcode;
+  CommandFacts facts;
+};
+
+extern const std::span<const FactEntry> kFacts;
 
 }  // namespace korvex::command_table

@@ -127,6 +127,8 @@ QuickInfoStep DecideQuickInfo(std::string_view line, QuickInfoKey key, bool visi
   }
   if (!enabled) return step;
   step.lines = std::move(*lines);
+  if (const CommandRecord* record = CommandDatabase::Instance().FindByName(word))
+    step.notes = GameNotes(*record);
   if (position > step.lines.size()) {
     step.fill = QuickInfoStep::Fill::kNoBold;
     return step;

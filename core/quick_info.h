@@ -23,6 +23,7 @@ struct QuickInfoStep {
   Fill fill = Fill::kNone;
   std::vector<std::string> lines;  // UTF-8
   int bold = -1;                   // index into lines, -1 for none
+  std::vector<std::string> notes;  // the command's game notes, shown under the lines, never bold
   std::string command_word;        // to remember once shown
 };
 

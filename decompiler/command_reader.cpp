@@ -19,49 +19,30 @@ int WildBattleStyle(std::uint16_t special) {
 
 Walker::Outcome Walker::ReadCommand(std::uint8_t opcode) {
   const CommandRecord& record = db_.Record(opcode);
-  Outcome outcome;
-  switch (opcode) {
+  Outcome outcome = ReadOwnForm(record);
+  outcome.terminating = record.facts.ends_flow;
+  return outcome;
+}
+
+// The commands whose lines are more than their parameters in table order:
+// compound forms, names of values, and the game-dependent 0xD3 and 0xD4.
+Walker::Outcome Walker::ReadOwnForm(const CommandRecord& record) {
+  switch (record.opcode) {
     case 0x00:
       ++nop_count_;
       Name(record.name);
       break;
-    case 0x02:
-    case 0x03:
-    case 0x0D:
-    case 0x5E:
-      Name(record.name);
-      outcome.terminating = true;
-      break;
-    case 0x04:
-    case 0x05:
-    case 0xB9:
-    case 0xBA:
-      Name(record.name);
-      Pointer(Dword(), &scripts_, ItemKind::kScript);
-      outcome.terminating = opcode == 0x05;
-      break;
     case 0x06:
-    case 0x07: {
+    case 0x07:
       Name("if");
       Number(Byte());
-      Symbol(db_.Record(opcode == 0x06 ? 0x05 : 0x04).name);
-      Pointer(Dword(), &scripts_, ItemKind::kScript);
-      break;
-    }
-    case 0x08:
-      Name(record.name);
-      Number(Byte());
-      outcome.terminating = true;
+      Symbol(db_.Record(record.opcode == 0x06 ? 0x05 : 0x04).name);
+      FollowedPointer(Dword(), record.facts.target);
       break;
     case 0x0F:
       return ReadLoadPointer(record);
     case 0x1A:
       return ReadCopyVarIfNotZero(record);
-    case 0x24:
-      Name(record.name);
-      Number(Dword());
-      outcome.terminating = true;
-      break;
     case 0x44:
     case 0x45:
     case 0x46:
@@ -84,8 +65,8 @@ Walker::Outcome Walker::ReadCommand(std::uint8_t opcode) {
     case 0x50:
       Name(record.name);
       People(Word());
-      Pointer(Dword(), &moves_, ItemKind::kMovement);
-      if (opcode == 0x50) {
+      FollowedPointer(Dword(), record.facts.target);
+      if (record.opcode == 0x50) {
         Number(Byte());
         Number(Byte());
       }
@@ -93,30 +74,12 @@ Walker::Outcome Walker::ReadCommand(std::uint8_t opcode) {
     case 0x5C:
       ReadTrainerBattle(record);
       break;
-    case 0x67:
-    case 0x9B:
-    case 0xBD:
-    case 0xDB:
-    case 0xDF: {
-      Name(record.name);
-      const std::uint32_t pointer = Dword();
-      Pointer(pointer, &strings_, ItemKind::kString);
-      TextComment(pointer, 'S');
-      break;
-    }
     case 0x75:
       Name(record.name);
       Species(Word());
       Number(Byte());
       Number(Byte());
       break;
-    case 0x78: {
-      Name(record.name);
-      const std::uint32_t pointer = Dword();
-      Pointer(pointer, &braille_, ItemKind::kBraille);
-      TextComment(pointer, 'B');
-      break;
-    }
     case 0x79:
       Name(record.name);
       Species(Word());
@@ -154,21 +117,6 @@ Walker::Outcome Walker::ReadCommand(std::uint8_t opcode) {
       Number(Byte());
       Attack(Word());
       break;
-    case 0x85:
-    case 0xBF: {
-      Name(record.name);
-      Number(Byte());
-      const std::uint32_t pointer = Dword();
-      Pointer(pointer, &strings_, ItemKind::kString);
-      TextComment(pointer, 'S');
-      break;
-    }
-    case 0x86:
-    case 0x87:
-    case 0x88:
-      Name(record.name);
-      Pointer(Dword(), &marts_, ItemKind::kMart);
-      break;
     case 0xA1:
       Name(record.name);
       LastResultOr(Word(), &Walker::Species);
@@ -176,12 +124,6 @@ Walker::Outcome Walker::ReadCommand(std::uint8_t opcode) {
       break;
     case 0xB6:
       return ReadSetWildBattle(record);
-    case 0xBB:
-    case 0xBC:
-      Name(record.name);
-      Number(Byte());
-      Pointer(Dword(), &scripts_, ItemKind::kScript);
-      break;
     case 0xD3:
       if (profile_.fire_red_family) {
         ReadGeneric(record);
@@ -206,7 +148,7 @@ Walker::Outcome Walker::ReadCommand(std::uint8_t opcode) {
       ReadGeneric(record);
       break;
   }
-  return outcome;
+  return {};
 }
 
 void Walker::ReadGeneric(const CommandRecord& record) {
@@ -223,12 +165,36 @@ void Walker::ReadGeneric(const CommandRecord& record) {
         Number(Dword());
         break;
       case ParamType::kPointer:
-        Pointer(Dword());
+        FollowedPointer(Dword(), record.facts.target);
         break;
       default:
         break;  // any other type code takes no bytes
     }
   }
+}
+
+// A pointer parameter, followed into the queue of what the command points to;
+// texts and braille get their comment.
+void Walker::FollowedPointer(std::uint32_t pointer, PointerTarget target) {
+  switch (target) {
+    case PointerTarget::kScript:
+      return Pointer(pointer, &scripts_, ItemKind::kScript);
+    case PointerTarget::kString:
+      Pointer(pointer, &strings_, ItemKind::kString);
+      return TextComment(pointer, 'S');
+    case PointerTarget::kBraille:
+      Pointer(pointer, &braille_, ItemKind::kBraille);
+      return TextComment(pointer, 'B');
+    case PointerTarget::kMovement:
+      return Pointer(pointer, &moves_, ItemKind::kMovement);
+    case PointerTarget::kMart:
+      return Pointer(pointer, &marts_, ItemKind::kMart);
+    case PointerTarget::kNativeCode:
+      return Number(pointer);
+    case PointerTarget::kAny:
+      break;
+  }
+  Pointer(pointer);
 }
 
 Walker::Outcome Walker::ReadLoadPointer(const CommandRecord& record) {

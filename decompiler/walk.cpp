@@ -5,11 +5,6 @@ namespace {
 
 constexpr std::string_view kScriptSeparator = "---------------";
 
-bool IsValidPointer(std::uint32_t pointer) {
-  const std::uint32_t top = pointer >> 24;
-  return top == 0x08 || top == 0x09;
-}
-
 void AppendHex(std::string& out, std::uint32_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   char buffer[8];
@@ -132,14 +127,14 @@ void Walker::ReadLevelScriptHeader() {
     }
     Pointer(pointer);
     Line();
-    const std::uint32_t table = pointer - 0x08000000u;
+    const std::uint32_t table = pointer - kRomBase;
     if (table >= length_) throw LevelScriptFailure{};
     const std::uint64_t resume = pos_;
     pos_ = table;
     TableEntry entry{table, Word(), Word(), Dword(), 0};
     entry.after = Word();
     pos_ = resume;
-    if (IsValidPointer(entry.script_pointer)) {
+    if (IsRomPointer(entry.script_pointer)) {
       if (tables_.size() >= 255) throw LevelScriptFailure{};
       tables_.push_back(entry);
       scripts_.Add(PointerToOffset(entry.script_pointer));
@@ -261,7 +256,7 @@ void Walker::HeaderValue(HeaderFile file, std::uint16_t value, std::uint32_t lin
 }
 
 void Walker::Pointer(std::uint32_t pointer, OffsetQueue* follow, ItemKind kind) {
-  if (!IsValidPointer(pointer)) return Number(pointer);
+  if (!IsRomPointer(pointer)) return Number(pointer);
   if (follow != nullptr) {
     const std::size_t index = follow->Add(PointerToOffset(pointer));
     if (!refactor_) return Number(pointer);
@@ -282,7 +277,7 @@ void Walker::Pointer(std::uint32_t pointer, OffsetQueue* follow, ItemKind kind) 
 }
 
 void Walker::TextComment(std::uint32_t pointer, char kind) {
-  if (!comments_ || !IsValidPointer(pointer)) return;
+  if (!comments_ || !IsRomPointer(pointer)) return;
   // The text is known once the data items are read; a placeholder holds its place.
   out_ += ' ';
   out_ += cc_;

@@ -68,7 +68,9 @@ class Walker {
   void ReadScripts();
   void ReadScript(std::size_t index);
   void ReadLevelScriptHeader();
+  // One command: its line, and whether the script ends after it (the table's facts).
   Outcome ReadCommand(std::uint8_t opcode);
+  Outcome ReadOwnForm(const CommandRecord& record);
   void ReadGeneric(const CommandRecord& record);
   Outcome ReadLoadPointer(const CommandRecord& record);
   Outcome ReadCopyVarIfNotZero(const CommandRecord& record);
@@ -100,6 +102,7 @@ class Walker {
   // A pointer; followed into the queue when valid and a queue is given.
   void Pointer(std::uint32_t pointer, OffsetQueue* follow = nullptr,
                ItemKind kind = ItemKind::kScript);
+  void FollowedPointer(std::uint32_t pointer, PointerTarget target);
   void TextComment(std::uint32_t pointer, char kind);  // string or braille comment
   void OrgLine(std::uint32_t offset, std::optional<std::string> label);
   void SectionBanner(std::string_view title, int hyphens);

@@ -106,11 +106,15 @@ void QuickInfoBox::Apply(const QuickInfoStep& step) {
   if (step.fill == QuickInfoStep::Fill::kNone) return;
   QWidget* document = parentWidget();
   document->setUpdatesEnabled(false);
+  // The game notes stand under the parameter lines, never bold.
+  std::vector<std::string> lines = step.lines;
+  const std::string note_word = Txt(txt::kGameNote).toStdString();
+  for (const std::string& note : step.notes) lines.push_back(note_word + note);
   if (step.fill == QuickInfoStep::Fill::kNoBold) {
-    SetLines(step.lines, -1);
+    SetLines(lines, -1);
     resize(WidestLine() + 2 * kPadding + kShadow, height());
   } else {
-    SetLines(step.lines, step.bold);
+    SetLines(lines, step.bold);
     PlaceAtCaret();
     show();
     raise();

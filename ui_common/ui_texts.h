@@ -94,6 +94,7 @@ inline constexpr int kCommandHelp = 16000;
 inline constexpr int kNeededBytes = 16001;
 inline constexpr int kParameters = 16002;
 inline constexpr int kNoParametersRequired = 16004;
+inline constexpr int kGameNote = 18400;
 inline constexpr int kAssociate = 16005;
 inline constexpr int kAssociateScripts = 16006;
 inline constexpr int kAssociateRoms = 16007;

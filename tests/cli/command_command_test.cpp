@@ -51,6 +51,13 @@ TEST(CommandSubcommandTest, FindsCommandsAndMacrosByNameOrOpcode) {
        {"wildbattle2\n", " - [Word] Pok\xC3\xA9mon species to battle\n",
         " - [Byte] Battle style\n"}},
       {"registernav", {"Needed Bytes: 7\n", " - [Word] Trainer ID #\n"}},
+      {"0x61",
+       {"0x61 - cleartrainerflag\n",
+        "\nGame note: In the games this command sets the trainer's flag; the name is kept for "
+        "existing scripts.\nNeeded Bytes: 3\n"}},
+      {"settrainerflag",
+       {"\nGame note: In the games this command clears the trainer's flag; the name is kept for "
+        "existing scripts.\n"}},
   };
   for (const Case& c : cases) {
     const auto result = RunProgram(KORVEX_CLI, {"command", c.arg});

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/check_text.h"
 #include "support/rom_builder.h"
 
 namespace korvex::testing {
@@ -21,14 +22,6 @@ std::vector<std::string> Places(const CheckResult& result) {
     places.push_back(std::to_string(p.line) + ":" + std::to_string(p.column) + ":" +
                      std::to_string(p.length) + " " + p.code);
   return places;
-}
-
-CheckResult CheckText(const std::string& script, const std::string& game = {}) {
-  CheckRequest request;
-  request.script_text = script;
-  request.game = game;
-  request.program_folder = KORVEX_SOURCE_DIR "/resources";
-  return Check(request);
 }
 
 const Problem* Find(const CheckResult& result, int line, const std::string& code) {
@@ -223,8 +216,8 @@ TEST(Check, WarningsNameTheThing) {
             "The games' own scripts read command 0x1B (\"comparebanks\") as two bytes (two "
             "script-local values compared): 3 bytes, 2 fewer than the 5 written here.");
   EXPECT_EQ(message(11, "disputed-layout"),
-            "The games' own scripts read command 0xD4 (\"bufferitems\") on Emerald without "
-            "parameters: 1 byte, 5 fewer than the 6 written here.");
+            "Emerald reads command 0xD4 (\"bufferitems\") without parameters: 1 byte, 5 fewer "
+            "than the 6 written here.");
   for (const Problem& p : result.problems) EXPECT_EQ(p.severity, Severity::kWarning) << p.code;
 }
 

@@ -44,6 +44,26 @@ TEST(CommandHelpTest, CardsOfCommandsAndMacros) {
       {"waitfanfare", "0x32 - waitfanfare", "", "Needed Bytes: 1", "No parameters required."},
       {"givepokemon", "0x79 - givepokemon", "Gives the player a Pok\xC3\xA9mon.",
        "Needed Bytes: 15", ""},
+      // What the games do, where it is not what the name or the table says.
+      {"cleartrainerflag", "0x61 - cleartrainerflag",
+       "Marks a trainer as beaten, so that it does not battle again.\nGame note: In the games "
+       "this command sets the trainer's flag; the name is kept for existing scripts.",
+       "Needed Bytes: 3", ""},
+      {"settrainerflag", "0x62 - settrainerflag",
+       "Marks a trainer as not beaten, so that it battles again.\nGame note: In the games this "
+       "command clears the trainer's flag; the name is kept for existing scripts.",
+       "Needed Bytes: 3", ""},
+      {"cmd2c", "0x2C - cmd2c",
+       "This command is currently under investigation. No detailed information is available at "
+       "this time.\nGame note: In Ruby and Sapphire and in Emerald this command is read as two "
+       "variables (the hour and minute a clock is set to): 5 bytes.\nGame note: In FireRed and "
+       "LeafGreen this command is read without parameters: 1 byte.",
+       "Needed Bytes: 5", ""},
+      // Ruby and Sapphire stop at 0xC5, so only Emerald's empty handler is told.
+      {"textcolor", "0xC7 - textcolor",
+       "Sets the colour of the message text.\nGame note: In Emerald this command does nothing "
+       "and reads no parameter.",
+       "Needed Bytes: 2", ""},
       {"msgbox", "msgbox, message", "Loads a pointer into memory to display a message later on.",
        "Needed Bytes: 8",
        "Parameters:\n - [Pointer] Pointer to load into memory\n - [Byte] Message type"},

@@ -208,6 +208,21 @@ TEST(QuickInfoTest, DatabaseCommandsWinOverTheTable) {
   EXPECT_FALSE(QuickInfoLines("MSGBOX").has_value());
 }
 
+// A game note is no parameter: typing one word too many never makes it bold.
+TEST(QuickInfoTest, GameNotesStandApartFromTheParameters) {
+  const std::string note =
+      "In the games this command sets the trainer's flag; the name is kept for existing scripts.";
+  QuickInfoStep step = DecideQuickInfo("cleartrainerflag ", Key::kSpace, false, "", true);
+  EXPECT_EQ(step.fill, Fill::kShow);
+  EXPECT_EQ(step.lines, (Lines{"Trainer #"}));
+  EXPECT_EQ(step.bold, 0);
+  EXPECT_EQ(step.notes, (Lines{note}));
+  step = DecideQuickInfo("cleartrainerflag 0x1 ", Key::kSpace, true, "cleartrainerflag", true);
+  EXPECT_EQ(step.fill, Fill::kNoBold);
+  EXPECT_EQ(step.notes, (Lines{note}));
+  EXPECT_EQ(DecideQuickInfo("setvar ", Key::kSpace, false, "", true).notes, Lines{});
+}
+
 TEST(QuickInfoTest, GutterText) {
   EXPECT_EQ(QuickInfoGutterText(7, 12), "0007");
   EXPECT_EQ(QuickInfoGutterText(9999, 9999), "9999");

@@ -89,11 +89,12 @@ std::string GeneratedScript(const GameProfile& profile, std::uint32_t seed) {
     lines.insert(lines.end(), {"registernav 0x5", "cmdd3 0x1234", "cmdd4", "preparemsg3 " + text,
                                "pokenavcall " + text2});
   }
-  // Every command the game knows that is read without a reading of its own.
-  static constexpr int kOwnReading[] = {0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x0D,
-                                        0x0F, 0x1A, 0x24, 0x4F, 0x50, 0x5C, 0x5E, 0x67, 0x78,
-                                        0x85, 0x86, 0x87, 0x88, 0x9B, 0xB6, 0xB9, 0xBA, 0xBB,
-                                        0xBC, 0xBD, 0xBF, 0xD3, 0xD4, 0xDB, 0xDF};
+  // Every other command the game knows, with random parameters. Those with a form
+  // or pointers of their own and those that end a script stand elsewhere.
+  static constexpr int kOwnReading[] = {0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x0C,
+                                        0x0D, 0x0F, 0x1A, 0x24, 0x4F, 0x50, 0x5C, 0x5E, 0x5F,
+                                        0x67, 0x78, 0x85, 0x86, 0x87, 0x88, 0x9B, 0xB6, 0xB9,
+                                        0xBA, 0xBB, 0xBC, 0xBD, 0xBF, 0xD3, 0xD4, 0xDB, 0xDF};
   const CommandDatabase& db = CommandDatabase::Instance();
   for (int opcode = 0; opcode <= profile.highest_opcode; ++opcode) {
     if (std::find(std::begin(kOwnReading), std::end(kOwnReading), opcode) !=
@@ -134,6 +135,8 @@ std::string GeneratedScript(const GameProfile& profile, std::uint32_t seed) {
                              "call 0x8001A10",
                              "call 0x8001A20",
                              "call 0x8001A30",
+                             "call 0x8001A40",
+                             "call 0x8001A50",
                              "release",
                              "end",
                              "",
@@ -143,8 +146,13 @@ std::string GeneratedScript(const GameProfile& profile, std::uint32_t seed) {
                              "gotostd 0x2",
                              "#org 0x1A20",
                              "cmd24 0x8012345",
+                             "end",
                              "#org 0x1A30",
                              "endtrainerbattle",
+                             "#org 0x1A40",
+                             "jumpram",
+                             "#org 0x1A50",
+                             "endtrainerbattle2",
                              "",
                              "#org 0x2000",
                              "= Hello, [player]! Café Œuvre\\nA [Lv] line\\pNext box.",

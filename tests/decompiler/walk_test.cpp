@@ -69,6 +69,13 @@ TEST(DecompileWalk, ScriptEnds) {
       {"gotostd", "BPR", {0x08, 0x02}, 1, true},
       {"endtrainerbattle", "BPR", {0x5E}, 1, true},
       {"return", "BPR", {0x03}, 1, true},
+      // gotonative hands the script to a native function, which returns to it.
+      {"gotonative goes on", "BPR", {0x24, 0x01, 0x00, 0x00, 0x08, 0x6A, 0x27, 0x02}, 4, true},
+      // The jump back from a RAM script, the jump to a trainer's beaten script and the
+      // jump relative to a RAM script never come back: what follows is not theirs.
+      {"jump back from a RAM script", "BPR", {0x0C, 0x6A, 0x6A, 0x02}, 1, true},
+      {"beaten script", "BPE", {0x5F, 0x6A, 0x6A, 0x02}, 1, true},
+      {"virtual goto", "AXV", {0xB9, 0x00, 0x00, 0x00, 0x00, 0x6A, 0x02}, 1, true},
   };
   DecompileFixture fixture;
   for (const Case& c : cases) {

@@ -31,6 +31,7 @@ HelpWords LocalWords() {
   words.parameters = Txt(txt::kParameters, QStringLiteral("Parameters:")).toStdString();
   words.no_parameters =
       Txt(txt::kNoParametersRequired, QStringLiteral("No parameters required.")).toStdString();
+  words.game_note = Txt(txt::kGameNote).toStdString();
   return words;
 }
 
