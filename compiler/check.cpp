@@ -32,7 +32,7 @@ std::string PathText(const std::string& path) {
 
 bool IsDynamicOrg(const std::vector<std::string_view>& tokens) {
   return tokens.size() >= 2 && (tokens[0] == "#org" || tokens[0] == "#seek") &&
-         tokens[1].size() > 1 && tokens[1].front() == '@';
+         compiler::IsLabel(tokens[1]);
 }
 
 // The ROM to check against, or a blank image of the game's size with its profile.
@@ -145,8 +145,9 @@ class Checker {
 
     std::vector<std::string> raw = compiler::SplitSourceLines(script);
     script = {};
-    std::vector<std::string> lines = compiler::PrepareLines(raw);
-    source_.emplace(request_.script_path, std::move(raw), lines);
+    std::vector<std::size_t> starts;
+    std::vector<std::string> lines = compiler::PrepareLines(raw, &starts);
+    source_.emplace(request_.script_path, std::move(raw), lines, std::move(starts));
     failed_.assign(lines.size(), false);
 
     CompileRequest start;

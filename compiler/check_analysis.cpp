@@ -80,24 +80,9 @@ struct Reference {
 };
 
 std::optional<std::uint32_t> Number(std::string_view text) {
-  std::uint64_t value = 0;
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && text[1] == 'x') {
-    base = 16;
-    text.remove_prefix(2);
-  }
-  if (text.empty() || text.size() > 10) return std::nullopt;
-  for (char c : text) {
-    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : 99;
-    if (d >= base) return std::nullopt;
-    value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
-  }
-  if (value > 0xFFFFFFFF) return std::nullopt;
-  return static_cast<std::uint32_t>(value);
-}
-
-bool IsLabel(std::string_view token) {
-  return token.size() > 1 && token.front() == '@';
+  const std::optional<NumberText> number = ReadNumberText(text);
+  if (!number || number->too_big || number->value < 0) return std::nullopt;
+  return static_cast<std::uint32_t>(number->value);
 }
 
 class Analysis {

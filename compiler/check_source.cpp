@@ -21,8 +21,11 @@ std::size_t TokenStart(std::string_view line, std::size_t k) {
 }  // namespace
 
 CheckSource::CheckSource(std::string file, std::vector<std::string> raw,
-                         std::vector<std::string> prepared)
-    : file_(std::move(file)), raw_(std::move(raw)), prepared_(std::move(prepared)) {}
+                         std::vector<std::string> prepared, std::vector<std::size_t> starts)
+    : file_(std::move(file)),
+      raw_(std::move(raw)),
+      prepared_(std::move(prepared)),
+      starts_(std::move(starts)) {}
 
 std::string_view CheckSource::Raw(std::size_t i) const {
   return i < raw_.size() ? std::string_view(raw_[i]) : std::string_view();
@@ -30,6 +33,10 @@ std::string_view CheckSource::Raw(std::size_t i) const {
 
 std::string_view CheckSource::Prepared(std::size_t i) const {
   return i < prepared_.size() ? std::string_view(prepared_[i]) : std::string_view();
+}
+
+std::size_t CheckSource::Start(std::size_t i) const {
+  return i < starts_.size() ? starts_[i] : 0;
 }
 
 std::string_view CheckSource::Token(std::size_t i, std::size_t k) const {
@@ -44,14 +51,13 @@ std::string_view CheckSource::Written(std::size_t i, std::size_t k) const {
   std::string_view token = Token(i, k);
   std::string_view prepared = Prepared(i);
   std::string_view raw = Raw(i);
-  std::size_t at =
-      PreparedLineStart(raw, prepared) + static_cast<std::size_t>(token.data() - prepared.data());
+  std::size_t at = Start(i) + static_cast<std::size_t>(token.data() - prepared.data());
   if (token.empty() || at + token.size() > raw.size()) return token;
   return raw.substr(at, token.size());
 }
 
 int CheckSource::ColumnAt(std::size_t i, std::size_t at) const {
-  return static_cast<int>(PreparedLineStart(Raw(i), Prepared(i)) + at) + 1;
+  return static_cast<int>(Start(i) + at) + 1;
 }
 
 int CheckSource::Column(std::size_t i, std::size_t k) const {

@@ -17,13 +17,17 @@ namespace korvex::compiler {
 
 class CheckSource {
  public:
-  CheckSource(std::string file, std::vector<std::string> raw, std::vector<std::string> prepared);
+  // `starts`: where each prepared line begins in its source line (PrepareLines).
+  CheckSource(std::string file, std::vector<std::string> raw, std::vector<std::string> prepared,
+              std::vector<std::size_t> starts);
 
   const std::string& File() const { return file_; }
   std::size_t LineCount() const { return prepared_.size(); }
   // Source line i (from 0) as written and as prepared (comments cut, lower case).
   std::string_view Raw(std::size_t i) const;
   std::string_view Prepared(std::size_t i) const;
+  // Where prepared line i begins in its source line.
+  std::size_t Start(std::size_t i) const;
 
   // Token k of prepared line i (split at single spaces), or an empty view when
   // the line has fewer tokens.
@@ -46,6 +50,7 @@ class CheckSource {
   std::string file_;
   std::vector<std::string> raw_;
   std::vector<std::string> prepared_;
+  std::vector<std::size_t> starts_;
 };
 
 // Windows-1252 bytes of a message to UTF-8.

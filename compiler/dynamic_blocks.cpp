@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "compiler/lexer.h"
 #include "compiler/number_reader.h"
 #include "compiler/statement_table.h"
 #include "core/error_numbers.h"
@@ -12,10 +13,6 @@ namespace {
 
 constexpr std::uint32_t kDebugLimit = 0x1FFFFFF;
 constexpr std::uint32_t kDebugDoubled = 0x2000000;
-
-bool IsLabel(std::string_view parameter) {
-  return !parameter.empty() && parameter[0] == '@';
-}
 
 void MeasureOrg(CompileContext& context, const Statement& statement) {
   ++context.org_count;

@@ -68,9 +68,8 @@ namespace {
 
 // A definition's words as the file has them.
 void Tell(const HeaderListener& listener, const std::string& file, int line_number,
-          std::string_view raw, std::string_view prepared, std::span<const std::string_view> tokens,
-          bool alias) {
-  const std::size_t shift = PreparedLineStart(raw, prepared);
+          std::string_view raw, std::size_t shift, std::string_view prepared,
+          std::span<const std::string_view> tokens, bool alias) {
   auto written = [&](std::string_view token) {
     std::size_t at = shift + static_cast<std::size_t>(token.data() - prepared.data());
     return at + token.size() <= raw.size() ? raw.substr(at, token.size()) : token;
@@ -103,7 +102,9 @@ void ReadHeader(SymbolTable& symbols, const std::string& path, const HeaderFolde
   std::vector<std::string> source = SplitSourceLines(text);
   std::vector<std::string> raw;
   if (listener != nullptr) raw = source;
-  std::vector<std::string> lines = PrepareLines(std::move(source));
+  std::vector<std::size_t> starts;
+  std::vector<std::string> lines =
+      PrepareLines(std::move(source), listener != nullptr ? &starts : nullptr);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (line.empty()) continue;
@@ -118,7 +119,7 @@ void ReadHeader(SymbolTable& symbols, const std::string& path, const HeaderFolde
       continue;
     }
     if (listener != nullptr)
-      Tell(*listener, file, static_cast<int>(i) + 1, raw[i], line, tokens, alias);
+      Tell(*listener, file, static_cast<int>(i) + 1, raw[i], starts[i], line, tokens, alias);
   }
 }
 

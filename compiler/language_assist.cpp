@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "compiler/lexer.h"
 #include "compiler/line_preparation.h"
 #include "compiler/statement_table.h"
 #include "core/command_database.h"
@@ -18,13 +19,15 @@ bool IsSeparator(char c) {
   return c == ' ';
 }
 
-// The compiler cuts a line at its first comment marker, so nothing past one is
-// a statement word.
-bool InsideComment(std::string_view before) {
-  for (std::string_view marker : {"'", ";", "//", "/*"}) {
-    if (before.find(marker) != std::string_view::npos) return true;
-  }
-  return false;
+// Past the start of a comment or of a text line nothing is a statement word.
+bool InsideCommentOrText(std::string_view line, std::size_t column) {
+  const compiler::LineLayout layout = compiler::ScanLine(line, false);
+  return column > layout.comment_start || (layout.text_line && column > layout.start);
+}
+
+bool IsStatementToken(const compiler::Token& token) {
+  return token.kind != compiler::TokenKind::kComment &&
+         token.kind != compiler::TokenKind::kTextLine;
 }
 
 std::string LowerWord(std::string_view word) {
@@ -86,14 +89,24 @@ CompletionKind KindOf(SymbolKind kind) {
 }  // namespace
 
 std::optional<WordSpan> WordAt(std::string_view line, int column) {
-  const int size = static_cast<int>(line.size());
-  column = std::clamp(column, 0, size);
-  int start = column;
-  while (start > 0 && !IsSeparator(line[static_cast<std::size_t>(start - 1)])) --start;
-  int end = column;
-  while (end < size && !IsSeparator(line[static_cast<std::size_t>(end)])) ++end;
-  if (start == end) return std::nullopt;
-  return WordSpan{start, end};
+  column = std::clamp(column, 0, static_cast<int>(line.size()));
+  std::vector<compiler::Token> tokens;
+  compiler::LexLine(line, false, tokens);
+  const compiler::Token* token = compiler::TokenAt(tokens, static_cast<std::size_t>(column));
+  if (token == nullptr || !IsStatementToken(*token)) return std::nullopt;
+  return WordSpan{static_cast<int>(token->start), static_cast<int>(token->start + token->length)};
+}
+
+std::string SymbolKey(std::string_view name) {
+  return LowerWord(EncodeWindows1252(FromUtf8(name)).value_or(std::string(name)));
+}
+
+const Symbol* FindSymbol(const std::vector<Symbol>& symbols, std::string_view word) {
+  const std::string wanted = LowerWord(word);
+  for (const Symbol& symbol : symbols) {
+    if (SymbolKey(symbol.name) == wanted) return &symbol;
+  }
+  return nullptr;
 }
 
 std::vector<Completion> Completions(std::string_view line, int column,
@@ -101,8 +114,7 @@ std::vector<Completion> Completions(std::string_view line, int column,
   column = std::clamp(column, 0, static_cast<int>(line.size()));
   const std::string_view before = line.substr(0, static_cast<std::size_t>(column));
   std::vector<Completion> out;
-  // A text line ("=") is game text up to its end, not words.
-  if (compiler::IsTextLine(before) || InsideComment(before)) return out;
+  if (InsideCommentOrText(line, before.size())) return out;
   std::size_t start = before.size();
   while (start > 0 && !IsSeparator(before[start - 1])) --start;
   const std::string_view typed = before.substr(start);
@@ -133,13 +145,11 @@ std::vector<Completion> Completions(std::string_view line, int column,
 std::optional<std::string> HoverText(std::string_view line, int column) {
   const std::optional<WordSpan> span = WordAt(line, column);
   if (!span) return std::nullopt;
-  const std::string_view before = line.substr(0, static_cast<std::size_t>(span->start));
   // Only a statement's first word names a command.
+  const std::string_view before = line.substr(0, static_cast<std::size_t>(span->start));
   if (before.find_first_not_of(' ') != std::string_view::npos) return std::nullopt;
-  const std::string_view raw = line.substr(static_cast<std::size_t>(span->start),
-                                           static_cast<std::size_t>(span->end - span->start));
-  if (InsideComment(raw)) return std::nullopt;
-  const std::string word = LowerWord(raw);
+  const std::string word = LowerWord(line.substr(
+      static_cast<std::size_t>(span->start), static_cast<std::size_t>(span->end - span->start)));
 
   const int entry = HelpEntryForWord(word);
   if (entry >= 0) {

@@ -56,4 +56,10 @@ struct WordSpan {
 };
 std::optional<WordSpan> WordAt(std::string_view line, int column);
 
+// A symbol's name (UTF-8) as scripts compare it: lower-cased Windows-1252.
+std::string SymbolKey(std::string_view name);
+// The symbol a word of a script (Windows-1252) names, compared as the compiler
+// compares names; the first definition wins. nullptr for none.
+const Symbol* FindSymbol(const std::vector<Symbol>& symbols, std::string_view word);
+
 }  // namespace korvex

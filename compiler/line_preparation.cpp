@@ -1,53 +1,8 @@
 #include "compiler/line_preparation.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace korvex::compiler {
-namespace {
-
-void TrimTrailingSpaces(std::string& text) {
-  std::size_t end = text.find_last_not_of(' ');
-  text.erase(end == std::string::npos ? 0 : end + 1);
-}
-
-// Cuts the line before its first "'", then ";", then "//".
-void CutLineComments(std::string& line) {
-  for (std::string_view marker :
-       {std::string_view("'"), std::string_view(";"), std::string_view("//")}) {
-    std::size_t at = line.find(marker);
-    if (at != std::string::npos) {
-      line.erase(at);
-      TrimTrailingSpaces(line);
-    }
-  }
-}
-
-// Comment and trailing-space rules of one line, block comments aside.
-void CleanLine(std::string& line) {
-  if (IsTextLine(line)) return;
-  CutLineComments(line);
-  TrimTrailingSpaces(line);
-}
-
-void Finish(std::string& line) {
-  if (!IsTextLine(line)) LowerCase(line);
-}
-
-}  // namespace
-
-bool IsTextLine(std::string_view line) {
-  return !line.empty() && line.front() == '=';
-}
-
-std::size_t PreparedLineStart(std::string_view source, std::string_view prepared) {
-  if (prepared.empty() || source.size() < prepared.size()) return 0;
-  std::string head(source.substr(0, prepared.size()));
-  if (!IsTextLine(prepared)) LowerCase(head);
-  if (head == prepared) return 0;
-  std::size_t close = source.find("*/");
-  return close == std::string_view::npos ? 0 : close + 2;
-}
 
 std::vector<std::string> SplitSourceLines(std::string_view text) {
   std::vector<std::string> lines;
@@ -67,45 +22,18 @@ std::vector<std::string> SplitSourceLines(std::string_view text) {
   return lines;
 }
 
-std::vector<std::string> PrepareLines(std::vector<std::string> source) {
-  std::vector<std::string>& lines = source;  // prepared in place
-  std::size_t i = 0;
-  while (i < lines.size()) {
-    std::string& line = lines[i];
-    CleanLine(line);
-    std::size_t open = line.find("/*");
-    if (open == std::string::npos) {
-      Finish(line);
-      ++i;
-      continue;
-    }
-    bool text_line = IsTextLine(line);
-    bool closes_here = line.find("*/") != std::string::npos;
-    line.erase(open);
-    if (!text_line) TrimTrailingSpaces(line);
-    Finish(line);
-    if (closes_here) {
-      ++i;
-      continue;
-    }
-    // The comment runs over the following lines up to the first "*/".
-    std::size_t j = i + 1;
-    while (j < lines.size()) {
-      std::string& inner = lines[j];
-      std::size_t close = inner.find("*/");
-      if (close == std::string::npos) {
-        inner.clear();
-        ++j;
-        continue;
-      }
-      std::string rest = inner.substr(close + 2);
-      if (!IsTextLine(rest)) TrimTrailingSpaces(rest);
-      CleanLine(rest);
-      Finish(rest);
-      inner = std::move(rest);
-      break;
-    }
-    i = j + 1;
+std::vector<std::string> PrepareLines(std::vector<std::string> source,
+                                      std::vector<std::size_t>* starts) {
+  if (starts != nullptr) starts->assign(source.size(), 0);
+  bool in_comment = false;
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    std::string& line = source[i];  // prepared in place
+    const LineLayout layout = ScanLine(line, in_comment);
+    in_comment = layout.comment_runs_on;
+    line.erase(layout.end);
+    line.erase(0, layout.start);
+    if (!layout.text_line) LowerCase(line);
+    if (starts != nullptr && !line.empty()) (*starts)[i] = layout.start;
   }
   return source;
 }

@@ -4,8 +4,10 @@
 #include <string_view>
 #include <vector>
 
-// Turning script text into prepared lines: line comments, block comments across
-// lines, trailing spaces, lower case; and splitting a prepared line into tokens.
+#include "compiler/lexer.h"
+
+// Turning script text into prepared lines: the lexer's comments cut, trailing
+// spaces, lower case; and splitting a prepared line into tokens.
 namespace korvex::compiler {
 
 // Splits at CR LF, CR or LF. A final line break does not start another line.
@@ -13,14 +15,11 @@ std::vector<std::string> SplitSourceLines(std::string_view text);
 
 // One prepared line per source line, in order (lines inside block comments come
 // out empty), so that line numbers agree in both passes. Text lines (first
-// character "=") keep their case and comment markers.
-std::vector<std::string> PrepareLines(std::vector<std::string> source);
-
-bool IsTextLine(std::string_view line);
-
-// Where in its source line a prepared line begins: 0, or just past the "*/" of a
-// block comment that ended on the line. Positions inside agree from there on.
-std::size_t PreparedLineStart(std::string_view source, std::string_view prepared);
+// character "=") keep their case and comment markers. `starts`, when given,
+// receives where in its source line each prepared line begins (past the "*/" of
+// a block comment that ended there, else 0); positions agree from there on.
+std::vector<std::string> PrepareLines(std::vector<std::string> source,
+                                      std::vector<std::size_t>* starts = nullptr);
 
 // Windows-1252 letters to lower or upper case (ASCII and the accented letters).
 void LowerCase(std::string& text);

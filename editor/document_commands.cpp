@@ -23,6 +23,7 @@
 #include "editor/document_toolbar.h"
 #include "editor/frm_ivrel_ide.h"
 #include "editor/label_jump.h"
+#include "editor/live_checker.h"
 #include "editor/menu_names.h"
 #include "editor/open_dialog.h"
 #include "tools/command_help/frm_help.h"
@@ -354,8 +355,17 @@ bool DocumentCommandHost::JumpToLabel(FrmIvrelIDE* doc) {
   const QTextCursor cursor = code->textCursor();
   const QTextBlock block = cursor.block();
   const QString text = doc->Text();
+  // The checker's symbols: the live check's when they are those of this text.
+  const auto symbols = [&]() -> std::vector<Symbol> {
+    const LiveChecker* checker = doc->findChild<LiveChecker*>();
+    if (checker != nullptr && checker->UpToDate()) return checker->Symbols();
+    CheckInput input;
+    input.text = text;
+    input.request = doc->Model()->MakeCheckRequest(ProgramFolderPath());
+    return RunCheck(input).symbols;
+  };
   const std::optional<qsizetype> target =
-      FindLabelJump(text, block.position(), block.text(), cursor.positionInBlock() + 1);
+      FindLabelJump(text, block.blockNumber(), cursor.positionInBlock(), symbols);
   if (!target) return false;
   if (DocumentCommands* c = CommandsOf(doc))
     c->SetJumpBack(block.blockNumber() + 1, cursor.positionInBlock());

@@ -6,10 +6,12 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <climits>
+#include <iterator>
 #include <vector>
 
 #include "core/command_database.h"
 #include "editor/code_edit.h"
+#include "editor/line_lexer.h"
 
 namespace korvex {
 
@@ -33,91 +35,33 @@ bool Known(int state) {
   return state >= 0;
 }
 
-bool IsNumber(QStringView token) {
-  if (token.startsWith(u'-')) token = token.mid(1);
-  if (token.isEmpty()) return false;
-  if (token.size() > 2 && (token.startsWith(u"0x") || token.startsWith(u"0X"))) {
-    for (QChar c : token.mid(2)) {
-      if (!c.isDigit() && !(c.toLower() >= u'a' && c.toLower() <= u'f')) return false;
-    }
-    return true;
-  }
-  for (QChar c : token) {
-    if (!c.isDigit()) return false;
-  }
-  return true;
-}
-
-// The earliest line-comment marker at or after `from`, or -1.
-qsizetype LineCommentStart(const QString& text, qsizetype from) {
-  qsizetype best = -1;
-  for (QStringView marker : {QStringView(u"'"), QStringView(u";"), QStringView(u"//")}) {
-    const qsizetype at = text.indexOf(marker, from);
-    if (at >= 0 && (best < 0 || at < best)) best = at;
-  }
-  return best;
-}
+// By the lexer's token kind, in its order.
+constexpr IvrelColour kColourOf[] = {
+    IvrelColour::kComment, IvrelColour::kTextLine,  IvrelColour::kLabel,  IvrelColour::kNumber,
+    IvrelColour::kNumber,  IvrelColour::kDirective, IvrelColour::kCommand};
+static_assert(std::size(kColourOf) == static_cast<std::size_t>(compiler::TokenKind::kWord) + 1);
 
 void Add(QList<ColourRange>* out, qsizetype start, qsizetype length, IvrelColour colour) {
-  if (out && length > 0) out->append({int(start), int(length), colour});
-}
-
-void ColourCode(const QString& text, qsizetype from, qsizetype to, const QSet<QString>& commands,
-                QList<ColourRange>* out) {
-  bool first = true;
-  qsizetype i = from;
-  while (i < to) {
-    while (i < to && text[i].isSpace()) ++i;
-    qsizetype end = i;
-    while (end < to && !text[end].isSpace()) ++end;
-    if (end == i) break;
-    const QStringView token = QStringView(text).mid(i, end - i);
-    if (first && token.startsWith(u'#')) {
-      Add(out, i, end - i, IvrelColour::kDirective);
-    } else if (first && commands.contains(token.toString().toLower())) {
-      Add(out, i, end - i, IvrelColour::kCommand);
-    } else if (token.startsWith(u'@')) {
-      Add(out, i, end - i, IvrelColour::kLabel);
-    } else if (IsNumber(token)) {
-      Add(out, i, end - i, IvrelColour::kNumber);
-    }
-    first = false;
-    i = end;
-  }
+  if (length > 0) out->append({int(start), int(length), colour});
 }
 
 }  // namespace
 
 bool ColourLine(const QString& text, bool in_comment, const QSet<QString>& commands,
                 QList<ColourRange>* out) {
-  qsizetype pos = 0;
-  if (in_comment) {
-    const qsizetype close = text.indexOf(u"*/");
-    if (close < 0) {
-      Add(out, 0, text.size(), IvrelColour::kComment);
-      return true;
-    }
-    Add(out, 0, close + 2, IvrelColour::kComment);
-    pos = close + 2;
+  if (!out) return CommentRunsOn(text, in_comment);
+  thread_local std::vector<compiler::Token> tokens;
+  const bool runs_on = LexTextLine(text, in_comment, tokens);
+  for (const compiler::Token& token : tokens) {
+    const auto start = static_cast<qsizetype>(token.start);
+    const auto length = static_cast<qsizetype>(token.length);
+    // A word is coloured only as a statement's command.
+    if (token.kind == compiler::TokenKind::kWord &&
+        (token.index != 0 || !commands.contains(text.mid(start, length).toLower())))
+      continue;
+    Add(out, start, length, kColourOf[static_cast<int>(token.kind)]);
   }
-  const bool is_text_line = pos == 0 && text.startsWith(u'=');
-  const qsizetype open = text.indexOf(u"/*", pos);
-  const qsizetype code_end = open < 0 ? text.size() : open;
-  if (is_text_line) {
-    Add(out, 0, code_end, IvrelColour::kTextLine);
-  } else {
-    const qsizetype comment = LineCommentStart(text, pos);
-    if (comment >= 0 && comment < code_end) {
-      if (out) ColourCode(text, pos, comment, commands, out);
-      Add(out, comment, text.size() - comment, IvrelColour::kComment);
-      return false;
-    }
-    if (out) ColourCode(text, pos, code_end, commands, out);
-  }
-  if (open < 0) return false;
-  const qsizetype close = text.indexOf(u"*/", open + 2);
-  Add(out, open, (close < 0 ? text.size() : close + 2) - open, IvrelColour::kComment);
-  return close < 0;
+  return runs_on;
 }
 
 IvrelHighlighter::IvrelHighlighter(CodeEdit* view)

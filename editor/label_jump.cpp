@@ -1,85 +1,126 @@
 #include "editor/label_jump.h"
 
-#include <QChar>
+#include <QString>
+#include <algorithm>
+
+#include "compiler/language_assist.h"
+#include "core/rom_image.h"
+#include "core/windows1252.h"
+#include "editor/line_lexer.h"
 
 namespace korvex {
 
 namespace {
 
-constexpr qsizetype kMaxLineLength = 1024;
-
-QStringView TrimmedRight(QStringView s) {
-  while (!s.isEmpty() && s.back() == u' ') s.chop(1);
-  return s;
+bool EndsLine(QChar c) {
+  return c == u'\n' || c == QChar(QChar::ParagraphSeparator);
 }
 
-// A character that ends a word in the text: a line break, a control character
-// or blank space. Anything else continues it.
-bool EndsWord(QChar c) {
-  return c.unicode() <= 32 || c == QChar(0x2029) || c == QChar(0x2028);
+struct Line {
+  int number = 0;       // from 0
+  qsizetype start = 0;  // in the whole text
+  QStringView text;
+  std::vector<compiler::Token> tokens;
+
+  QStringView Of(const compiler::Token& token) const {
+    return text.mid(qsizetype(token.start), qsizetype(token.length));
+  }
+};
+
+// Lexes the lines in order, a block comment carried from one to the next, until
+// `visit` returns true.
+template <typename Visit>
+void ForEachLine(QStringView text, Visit visit) {
+  Line line;
+  bool in_comment = false;
+  while (line.start <= text.size()) {
+    qsizetype end = line.start;
+    while (end < text.size() && !EndsLine(text[end])) ++end;
+    line.text = text.mid(line.start, end - line.start);
+    in_comment = LexTextLine(line.text, in_comment, line.tokens);
+    if (visit(line)) return;
+    line.start = end + 1;
+    ++line.number;
+  }
 }
 
-bool IsHexDigit(QChar c) {
-  return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+std::optional<compiler::NumberText> NumberOf(QStringView word) {
+  return compiler::ReadNumberText(word.toLatin1().toStdString());
 }
 
-// "#org @name" for a label, "#org 0x800000" for a pointer or an offset.
-std::optional<QString> JumpTarget(const QString& word) {
-  if (word.startsWith(u'@')) return QStringLiteral("#org @") + word.mid(1);
-  QString number = word;
-  number.replace(QStringLiteral("0x"), QStringLiteral("&H"), Qt::CaseInsensitive);
-  const qsizetype prefix = number.indexOf(QStringLiteral("&H"), 0, Qt::CaseInsensitive);
-  if (prefix < 0) return std::nullopt;
-  qsizetype end = prefix + 2;
-  while (end < number.size() && IsHexDigit(number[end])) ++end;
-  if (end == prefix + 2 || end - prefix - 2 > 8) return std::nullopt;
-  bool ok = false;
-  quint32 value = number.mid(prefix + 2, end - prefix - 2).toUInt(&ok, 16);
-  if (!ok) return std::nullopt;
-  const quint32 top = value >> 24;
-  if (top == 0x08 || top == 0x09) value = (value & 0x0FFFFFFFu) - 0x8000000u;
-  return QStringLiteral("#org 0x") + QString::number(value, 16).toUpper();
+const compiler::Token* FirstStatementToken(const std::vector<compiler::Token>& tokens) {
+  for (const compiler::Token& token : tokens) {
+    if (token.kind != compiler::TokenKind::kComment) return &token;
+  }
+  return nullptr;
+}
+
+// The offset a hexadecimal number or a ROM pointer stands for.
+std::optional<std::uint32_t> OffsetOf(QStringView word, compiler::TokenKind kind) {
+  const std::optional<compiler::NumberText> number = NumberOf(word);
+  if (!number || !number->hex || number->too_big) return std::nullopt;
+  const auto value = static_cast<std::uint32_t>(number->value);
+  return kind == compiler::TokenKind::kPointer ? PointerToOffset(value) : value;
+}
+
+// "#org" or "#seek" with this offset as a number.
+bool IsOrgAt(const Line& line, std::uint32_t offset) {
+  const compiler::Token* first = FirstStatementToken(line.tokens);
+  if (first == nullptr || first->kind != compiler::TokenKind::kDirective) return false;
+  const QStringView keyword = line.Of(*first);
+  if (keyword.compare(u"#org", Qt::CaseInsensitive) != 0 &&
+      keyword.compare(u"#seek", Qt::CaseInsensitive) != 0)
+    return false;
+  const auto param = std::find_if(line.tokens.begin(), line.tokens.end(),
+                                  [](const compiler::Token& t) { return t.index == 1; });
+  if (param == line.tokens.end()) return false;
+  const std::optional<compiler::NumberText> number = NumberOf(line.Of(*param));
+  return number && !number->too_big && number->value == std::int64_t(offset);
 }
 
 }  // namespace
 
-QString LabelJumpWord(QStringView line, int caret_column) {
-  QStringView s = line.left(kMaxLineLength);
-  if (const qsizetype close = s.indexOf(u"*/"); close >= 0) s = s.mid(close + 2);
-  for (const char16_t* marker : {u"'", u";", u"//", u"/*"}) {
-    const qsizetype at = s.indexOf(QStringView(marker));
-    if (at < 0) continue;
-    // A comment marker on a line with "=" is text, not code: no jump.
-    if (s.contains(u'=')) return {};
-    s = TrimmedRight(s.left(at));
-    if (s.isEmpty()) break;
-  }
-  if (s.isEmpty()) return {};
-  const qsizetype from = std::clamp<qsizetype>(caret_column, 1, s.size()) - 1;
-  const qsizetype space = s.lastIndexOf(u' ', from);
-  if (space < 0) return {};
-  QStringView word = s.mid(space + 1);
-  while (!word.isEmpty() && word.front() == u' ') word = word.mid(1);
-  if (const qsizetype next = word.indexOf(u' '); next >= 0) word = word.left(next);
-  return word.toString();
-}
+std::optional<qsizetype> FindLabelJump(QStringView text, int caret_line, int caret_column,
+                                       const std::function<std::vector<Symbol>()>& symbols) {
+  // The word under the caret, as the compiler reads the line.
+  QString word;
+  compiler::TokenKind kind = compiler::TokenKind::kComment;
+  ForEachLine(text, [&](const Line& line) {
+    if (line.number < caret_line) return false;
+    const compiler::Token* token =
+        compiler::TokenAt(line.tokens, std::size_t(std::max(caret_column, 0)));
+    if (token != nullptr) {
+      word = line.Of(*token).toString();
+      kind = token->kind;
+    }
+    return true;
+  });
 
-std::optional<qsizetype> FindLabelJump(QStringView text, qsizetype line_start, QStringView line,
-                                       int caret_column) {
-  const QString word = LabelJumpWord(line, caret_column);
-  if (word.isEmpty()) return std::nullopt;
-  const std::optional<QString> target = JumpTarget(word);
-  if (!target) return std::nullopt;
-  // The first definition of exactly this name: "#org @main" is no definition
-  // of "@mai".
-  for (qsizetype at = text.indexOf(*target, 0, Qt::CaseInsensitive); at >= 0;
-       at = text.indexOf(*target, at + 1, Qt::CaseInsensitive)) {
-    const qsizetype after = at + target->size();
-    if (after < text.size() && !EndsWord(text[after])) continue;
-    if (at == line_start) return std::nullopt;
-    return at;
+  int target_line = -1;
+  std::optional<std::uint32_t> offset;
+  if (kind == compiler::TokenKind::kLabel) {
+    const std::optional<std::string> name = EncodeWindows1252(word.toStdU32String());
+    if (!name) return std::nullopt;
+    const std::vector<Symbol> known = symbols();
+    const Symbol* symbol = FindSymbol(known, *name);
+    if (symbol == nullptr || symbol->kind != SymbolKind::kLabel) return std::nullopt;
+    target_line = symbol->line - 1;
+  } else if (kind == compiler::TokenKind::kNumber || kind == compiler::TokenKind::kPointer) {
+    offset = OffsetOf(word, kind);
+    if (!offset) return std::nullopt;
+  } else {
+    return std::nullopt;
   }
-  return std::nullopt;
+
+  // The defining line: the caret goes to the start of its statement.
+  std::optional<qsizetype> found;
+  ForEachLine(text, [&](const Line& line) {
+    if (offset ? !IsOrgAt(line, *offset) : line.number != target_line) return false;
+    const compiler::Token* first = FirstStatementToken(line.tokens);
+    if (line.number != caret_line && first != nullptr) found = line.start + qsizetype(first->start);
+    return true;
+  });
+  return found;
 }
 
 }  // namespace korvex

@@ -1,22 +1,25 @@
 #pragma once
 
-#include <QString>
 #include <QStringView>
+#include <functional>
 #include <optional>
+#include <vector>
+
+#include "compiler/check.h"
 
 // The label jump of a script document: Ctrl+click on a label reference ("@name")
-// or a ROM pointer ("0x8800000") finds the "#org" line that defines it.
+// goes to the "#org" line of its block, as the checker's symbols place it; on a
+// ROM pointer or an offset written in hexadecimal ("0x8800000", "0x800000") to
+// the "#org" line of that offset. The words are the lexer's, so nothing in a
+// comment or a text line jumps.
 namespace korvex {
 
-// Where the caret goes: the position of the defining "#org" in the whole text.
-// `text` is the whole text (any line separators), `line_start` the position of
-// the caret line in it, `line` that line's text and `caret_column` the caret's
-// column in it, counted from 1. No value: nothing to jump to.
-std::optional<qsizetype> FindLabelJump(QStringView text, qsizetype line_start, QStringView line,
-                                       int caret_column);
-
-// The word under the caret that a jump looks for, after comments are cut off;
-// empty when the line gives none (a comment with "=", no space before the caret).
-QString LabelJumpWord(QStringView line, int caret_column);
+// Where the caret goes: the position of the defining "#org" in `text` (lines
+// separated by line feeds or paragraph separators). `caret_line` counts from 0,
+// `caret_column` is the caret's position in that line. No value: nothing to jump
+// to, or only to the caret's own line. `symbols` gives the checker's symbols of
+// this text; it is asked only for a label.
+std::optional<qsizetype> FindLabelJump(QStringView text, int caret_line, int caret_column,
+                                       const std::function<std::vector<Symbol>()>& symbols);
 
 }  // namespace korvex

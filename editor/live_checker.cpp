@@ -125,6 +125,10 @@ void LiveChecker::Start() {
   });
 }
 
+bool LiveChecker::UpToDate() const {
+  return enabled_ && checked_ == generation_;
+}
+
 void LiveChecker::Take(quint64 generation, const std::string& script_file, CheckResult result) {
   running_ = false;
   if (!enabled_) return;
@@ -134,6 +138,7 @@ void LiveChecker::Take(quint64 generation, const std::string& script_file, Check
     return;
   }
   result_ = std::move(result);
+  checked_ = generation;
   script_file_ = script_file;
   emit ResultsChanged();
 }

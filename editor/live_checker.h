@@ -51,6 +51,8 @@ class LiveChecker : public QObject {
   const std::string& Failure() const { return result_.failure; }
   const std::string& ScriptFile() const { return script_file_; }
   bool Running() const { return running_; }
+  // The results are those of the text as it stands: no edit waits for a check.
+  bool UpToDate() const;
   QTimer* tmrLiveCheck() const { return timer_; }
 
  signals:
@@ -64,8 +66,9 @@ class LiveChecker : public QObject {
   QTimer* timer_ = nullptr;
   bool enabled_ = true;
   bool running_ = false;
-  bool again_ = false;      // a check is due when the running one returns
-  quint64 generation_ = 0;  // grows with every edit; a result of an older one is stale
+  bool again_ = false;             // a check is due when the running one returns
+  quint64 generation_ = 0;         // grows with every edit; a result of an older one is stale
+  quint64 checked_ = ~quint64(0);  // the generation result_ belongs to
   CheckResult result_;
   std::string script_file_;
 };

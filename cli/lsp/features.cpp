@@ -121,19 +121,6 @@ std::string CodePointName(char32_t c) {
   return buffer;
 }
 
-// Symbol names come as UTF-8; scripts compare them as lower-cased Windows-1252.
-std::string SymbolKey(const std::string& utf8) {
-  return Lower(EncodeWindows1252(FromUtf8(utf8)).value_or(utf8));
-}
-
-const Symbol* FindSymbol(const OpenDocument& document, std::string_view word) {
-  const std::string wanted = Lower(std::string(word));
-  for (const Symbol& symbol : document.check.symbols) {
-    if (SymbolKey(symbol.name) == wanted) return &symbol;
-  }
-  return nullptr;
-}
-
 // The second word of a line as written (the compiler's tokens are lower-cased).
 std::string SecondWord(std::string_view line) {
   std::vector<std::string_view> tokens;
@@ -269,7 +256,7 @@ json HoverAt(const OpenDocument& document, int line, int column) {
   std::optional<std::string> card = HoverText(document.text.Line(line), column);
   if (!card) {
     // A parameter that names a label or a define: where it comes from.
-    const Symbol* symbol = FindSymbol(document, *word);
+    const Symbol* symbol = FindSymbol(document.check.symbols, *word);
     if (!symbol) return nullptr;
     const std::string place =
         InScript(document, symbol->file)
@@ -287,7 +274,8 @@ json DefinitionAt(const OpenDocument& document, int line, int column) {
   WordSpan span;
   const std::optional<std::string_view> word = WordUnder(document, line, column, &span);
   if (!word) return nullptr;
-  if (const Symbol* symbol = FindSymbol(document, *word)) return SymbolLocation(document, *symbol);
+  if (const Symbol* symbol = FindSymbol(document.check.symbols, *word))
+    return SymbolLocation(document, *symbol);
   // A header named by an #include opens at its top.
   for (const Statement& statement : Statements(document.text)) {
     if (statement.line != line || statement.tokens[0] != "#include" || span.start == 0) continue;

@@ -232,34 +232,40 @@ class DocumentCommandsTest : public QObject {
 
   void LabelJumpFindsTheDefinition_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("line");    // of the caret, from 1
-    QTest::addColumn<int>("column");  // from 1
-    QTest::addColumn<int>("target");  // line of the "#org" reached, 0 for none
+    QTest::addColumn<int>("line");           // of the caret, from 1
+    QTest::addColumn<int>("column");         // from 1
+    QTest::addColumn<int>("target");         // line of the "#org" reached, 0 for none
+    QTest::addColumn<int>("target_column");  // from 1
     const QString script =
-        "#org @main\ngoto @sub\ncall 0x8800000\nmsgbox @text ' see @sub = x\n"
-        "#org @subroutine\nend\n#org @sub\nend\n#org 0x800000\nreturn";
-    QTest::newRow("label") << script << 2 << 8 << 7;
-    QTest::newRow("pointer") << script << 3 << 10 << 9;
-    QTest::newRow("comment with =") << script << 4 << 10 << 0;
-    QTest::newRow("own line") << script << 7 << 8 << 0;
-    QTest::newRow("no definition") << "goto @nowhere\nend" << 1 << 8 << 0;
-    QTest::newRow("number") << "#org 0x10\ngoto 0x10 'x\n" << 2 << 8 << 1;
+        "#dynamic 0x100000\n#org @main\ngoto @sub\ncall 0x8800000\nmsgbox @text ' see @sub\n"
+        "#org @subroutine\nend\n/* #org @sub\n*/#org @sub\nend\n#org 0x800000\nreturn";
+    QTest::newRow("label, past a commented-out definition") << script << 3 << 8 << 9 << 3;
+    QTest::newRow("pointer") << script << 4 << 10 << 11 << 1;
+    QTest::newRow("in a comment") << script << 5 << 21 << 0 << 0;
+    QTest::newRow("own line") << script << 9 << 9 << 0 << 0;
+    QTest::newRow("no definition") << "goto @nowhere\nend" << 1 << 8 << 0 << 0;
+    QTest::newRow("number") << "#org 0x10\ngoto 0x10 'x\n" << 2 << 8 << 1 << 1;
   }
   void LabelJumpFindsTheDefinition() {
     QFETCH(QString, text);
     QFETCH(int, line);
     QFETCH(int, column);
     QFETCH(int, target);
-    const QStringList lines = text.split('\n');
-    qsizetype start = 0;
-    for (int i = 0; i < line - 1; ++i) start += lines[i].size() + 1;
-    const std::optional<qsizetype> found = FindLabelJump(text, start, lines[line - 1], column);
+    QFETCH(int, target_column);
+    const auto symbols = [&text] {
+      CheckRequest request;
+      request.script_text = text.toLatin1().toStdString();
+      request.read_std_header = false;
+      return Check(request).symbols;
+    };
+    const std::optional<qsizetype> found = FindLabelJump(text, line - 1, column - 1, symbols);
     if (target == 0) {
       QVERIFY(!found);
       return;
     }
     QVERIFY(found);
-    qsizetype expected = 0;
+    const QStringList lines = text.split('\n');
+    qsizetype expected = target_column - 1;
     for (int i = 0; i < target - 1; ++i) expected += lines[i].size() + 1;
     QCOMPARE(*found, expected);
   }
