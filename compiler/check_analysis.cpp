@@ -6,8 +6,9 @@
 
 #include "compiler/check_support.h"
 #include "compiler/line_preparation.h"
-#include "core/text_adjuster.h"
+#include "core/game.h"
 #include "core/text_codec.h"
+#include "core/text_width.h"
 #include "core/windows1252.h"
 
 namespace korvex::compiler {
@@ -306,9 +307,12 @@ class Analysis {
     CheckTextLayout(i, text);
   }
 
-  // The Text Adjuster's rule: a line holds 34 columns, text codes counted as their
-  // short forms; a box shows two lines, \l scrolls them and \p starts a new box.
+  // A line of the message box as the game draws it: its glyphs' widths in the
+  // game's font against the box; a box shows two lines, \l scrolls them and \p
+  // starts a new box.
   void CheckTextLayout(std::size_t i, std::string_view text) {
+    const GameFamily family = FamilyOfGame(context_.profile.game_code);
+    const int box = MessageBoxWidth(family);
     std::size_t begin = 0;
     int lines_in_box = 1;
     for (std::size_t at = 0; at <= text.size(); ++at) {
@@ -318,15 +322,15 @@ class Analysis {
       const bool brk = letter == 'n' || letter == 'l' || letter == 'p' || letter == 'x';
       if (!end && !brk) continue;
       const std::string_view line = text.substr(begin, at - begin);
-      const std::size_t width = line.find('[') == std::string_view::npos
-                                    ? line.size()
-                                    : WithShortForms(DecodeWindows1252(line)).size();
-      if (width > static_cast<std::size_t>(kDefaultTextLimit)) {
-        problems_.push_back(
-            source_.OnSpan(i, 2 + begin, at - begin, Severity::kWarning, "text-too-wide",
-                           "This line of the message box is " + std::to_string(width) +
-                               " columns wide; the box holds " + std::to_string(kDefaultTextLimit) +
-                               " (text codes count as their short forms)."));
+      const int width = TextLineWidth(DecodeWindows1252(line), family);
+      if (width > box) {
+        const std::string_view game = GameTitle(context_.profile.game_code);
+        problems_.push_back(source_.OnSpan(
+            i, 2 + begin, at - begin, Severity::kWarning, "text-too-wide",
+            "This line of the message box is " + std::to_string(width) + " pixels wide; " +
+                std::string(game.empty() ? "FireRed" : game) + "'s box holds " +
+                std::to_string(box) + " (names count as " + std::to_string(kPlayerNameLetters) +
+                " letters, buffers as " + std::to_string(kBufferLetters) + ")."));
       }
       if (end || letter == 'x') break;
       if (letter == 'n' && ++lines_in_box == 3) {

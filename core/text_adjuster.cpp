@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "core/text_width.h"
+
 namespace korvex {
 
 namespace {
@@ -358,11 +360,7 @@ void TextAdjuster::SetLimit(int limit) {
 }
 
 int TextAdjuster::CaretLineLength() const {
-  const std::size_t caret = std::min(caret_, text_.size());
-  const std::size_t before = caret == 0 ? std::u32string::npos : text_.rfind(U'\n', caret - 1);
-  const std::size_t begin = before == std::u32string::npos ? 0 : before + 1;
-  std::size_t end = text_.find(U'\n', caret);
-  if (end == std::u32string::npos) end = text_.size();
+  const auto [begin, end] = LineAt(caret_);
   return static_cast<int>(end - begin);
 }
 
@@ -537,18 +535,22 @@ std::u32string TextAdjuster::Convert() {
   return StringLine();
 }
 
-std::u32string TextAdjuster::StringLine() const {
+std::u32string TextAdjuster::WithBracketTexts(std::size_t begin, std::size_t end) const {
   // Short forms back to bracket texts: those the wrap pass made exactly as
   // typed; any other the longest one that stands there.
   std::u32string full;
-  full.reserve(text_.size() * 2);
+  full.reserve((end - begin) * 2);
   const Index& shown = ShownIndex();
-  std::size_t next_mark = 0;
-  for (std::size_t i = 0; i < text_.size();) {
+  std::size_t next_mark = static_cast<std::size_t>(
+      std::lower_bound(marks_.begin(), marks_.end(), begin,
+                       [](const ShortFormMark& mark, std::size_t at) { return mark.start < at; }) -
+      marks_.begin());
+  for (std::size_t i = begin; i < end;) {
     if (next_mark < marks_.size() && marks_[next_mark].start == i) {
       const ShortForm& form = kShortForms[marks_[next_mark].entry];
       ++next_mark;
-      if (std::u32string_view(text_).substr(i, form.shown.size()) == form.shown) {
+      if (i + form.shown.size() <= end &&
+          std::u32string_view(text_).substr(i, form.shown.size()) == form.shown) {
         full.append(form.bracket);
         i += form.shown.size();
         continue;
@@ -556,7 +558,7 @@ std::u32string TextAdjuster::StringLine() const {
     }
     if (text_[i] == U'$') {
       const std::size_t room =
-          (next_mark < marks_.size() ? marks_[next_mark].start : text_.size()) - i;
+          std::min(next_mark < marks_.size() ? marks_[next_mark].start : end, end) - i;
       bool matched = false;
       for (std::size_t n = std::min(room, LongestShortForm()); n >= 2 && !matched; --n) {
         const auto it = shown.find(std::u32string_view(text_).substr(i, n));
@@ -570,6 +572,26 @@ std::u32string TextAdjuster::StringLine() const {
     full.push_back(text_[i]);
     ++i;
   }
+  return full;
+}
+
+std::pair<std::size_t, std::size_t> TextAdjuster::LineAt(std::size_t position) const {
+  position = std::min(position, text_.size());
+  const std::size_t before =
+      position == 0 ? std::u32string::npos : text_.rfind(U'\n', position - 1);
+  const std::size_t begin = before == std::u32string::npos ? 0 : before + 1;
+  std::size_t end = text_.find(U'\n', position);
+  if (end == std::u32string::npos) end = text_.size();
+  return {begin, end};
+}
+
+int TextAdjuster::LineWidth(std::size_t position, GameFamily family) const {
+  const auto [begin, end] = LineAt(position);
+  return TextLineWidth(WithBracketTexts(begin, end), family);
+}
+
+std::u32string TextAdjuster::StringLine() const {
+  const std::u32string full = WithBracketTexts(0, text_.size());
 
   std::u32string line = U"= ";
   for (std::size_t begin = 0;;) {

@@ -5,7 +5,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "core/game.h"
 
 // The Text Adjuster's logic: dialogue text wrapped to the width of the games'
 // message box while it is typed, shown with short forms for bracket texts, and
@@ -80,6 +83,10 @@ class TextAdjuster {
   bool Empty() const { return text_.empty(); }
   // The length of the line that holds the caret.
   int CaretLineLength() const;
+  // The width in pixels the game draws the line holding `position` with, its
+  // short forms as the text codes they stand for. A hint beside the limit, which
+  // stays what the wrap counts.
+  int LineWidth(std::size_t position, GameFamily family) const;
 
   // The box's text after an edit, with its caret: short forms the edit did not
   // touch keep their meaning; then a wrap pass. Text() is what the box shows.
@@ -102,6 +109,10 @@ class TextAdjuster {
 
  private:
   void WrapPass();
+  // The text from begin to end with every short form back as its bracket text.
+  std::u32string WithBracketTexts(std::size_t begin, std::size_t end) const;
+  // The line holding `position`: where it begins and ends.
+  std::pair<std::size_t, std::size_t> LineAt(std::size_t position) const;
   void ReplaceBracketTexts();
   void BreakLines();
   void CutToMaxLength();

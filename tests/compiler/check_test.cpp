@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"3:8:6 label-kind", "6:6:5 label-kind", "7:1:17 unreachable", "9:1:12 disputed-layout",
              "12:3:54 text-too-wide", "12:9:7 unknown-text-code", "13:6:7 unused-block",
              "14:11:2 text-too-many-lines", "19:6:11 unused-block", "21:6:5 unused-block"}},
-        // Bracket codes count as their short forms; \l scrolls, \p starts a box.
+        // Names and buffers fit as the games' own texts use them; \l scrolls, \p starts a box.
         Case{"TextThatFits",
              "",
              "#org 0x100\n"
@@ -149,11 +149,24 @@ INSTANTIATE_TEST_SUITE_P(
              "= One\\nTwo\\lThree\\lFour\\pFive\\nSix\n"
              "= [red_fr]Red[buffer1]\\h41[A]\n",
              {}},
-        Case{"TextOneColumnTooWide",
+        // FireRed's box holds 208 pixels: [player] 42, a space and digits 6 each.
+        Case{"TextOneGlyphTooWide",
              "",
              "#org 0x100\n= [player] "
-             "123456789012345678901234567\\p12345678901234567890123456789012345",
-             {"2:3:36 text-too-wide", "2:41:35 text-too-wide"}}),
+             "123456789012345678901234567\\p12345678901234567890123456789012345\n"
+             "= [player] 12345678901234567890123456\\p1234567890123456789012345678901234",
+             {"2:3:36 text-too-wide", "2:41:35 text-too-wide"}},
+        // Ruby's and Emerald's box holds 216 pixels; their space is 3 wide.
+        Case{"TextOneGlyphTooWideOnRuby",
+             "AXV",
+             "#org 0x100\n= [rival] 12345678901234 123456789012341\n"
+             "= [rival] 12345678901234 12345678901234\n",
+             {"2:3:38 text-too-wide"}},
+        Case{"TextOneGlyphTooWideOnEmerald",
+             "BPE",
+             "#org 0x100\n= [player]12345678901234567890123456789.\n"
+             "= [player]12345678901234567890123456789\n",
+             {"2:3:38 text-too-wide"}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(Check, MessagesNameTheThing) {
@@ -335,6 +348,19 @@ TEST(CheckRobustness, HostileScriptsFinish) {
   EXPECT_TRUE(results[1].problems.empty());
   EXPECT_EQ(Places(results[2]),
             (std::vector<std::string>{"2:3:10000000 text-too-wide", "3:12:1 too-many-parameters"}));
+}
+
+// The ROM's game picks the font and the box; a game we do not know is measured
+// as FireRed.
+TEST_F(CheckAgainstRom, MeasuresTextForItsGame) {
+  const std::string script = "#org 0x100\n= [player] 123456789012345678901234567\n";
+  const auto warnings = [&](std::string_view code) {
+    RomBuilder(0x30000, 0x00).Game(code).WriteTo(dir / "g.gba");
+    return Places(Run(script, (dir / "g.gba").string()));
+  };
+  EXPECT_EQ(warnings("BPE"), std::vector<std::string>{});
+  EXPECT_EQ(warnings("BPG"), std::vector<std::string>{"2:3:36 text-too-wide"});
+  EXPECT_EQ(warnings("ZZZ"), std::vector<std::string>{"2:3:36 text-too-wide"});
 }
 
 TEST_F(CheckAgainstRom, ABlockWithoutRoomIsReportedOnce) {

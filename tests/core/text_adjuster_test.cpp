@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "core/text_width.h"
 #include "core/windows1252.h"
 
 namespace korvex {
@@ -214,6 +215,23 @@ TEST(TextAdjusterConvert, CutsAndTrimsLinesAndDisablesNothingItNeeds) {
        at = line.find(U"[m]", at + 1))
     ++found;
   EXPECT_EQ(found, 300u);
+}
+
+// The hint measures a line as the game draws it: a short form counts as the
+// text code it stands for, not as its characters; the wrap still counts columns.
+TEST(TextAdjusterWidth, MeasuresTheLineAtAPositionWithItsTextCodes) {
+  TextAdjuster adjuster;
+  adjuster.TakeText(U("Hi [player], here is $5.\n\n[Lv] up"), 0);
+  ASSERT_EQ(adjuster.Text(), U("Hi $player, here is $5.\n\n$Lv up"));
+  for (GameFamily family : {GameFamily::kFireRedLeafGreen, GameFamily::kEmerald}) {
+    EXPECT_EQ(adjuster.LineWidth(0, family), TextLineWidth(U"Hi [player], here is $5.", family));
+    EXPECT_EQ(adjuster.LineWidth(23, family), adjuster.LineWidth(0, family));
+    EXPECT_EQ(adjuster.LineWidth(24, family), 0);  // the empty line between boxes
+    EXPECT_EQ(adjuster.LineWidth(28, family), TextLineWidth(U"[Lv] up", family));
+    EXPECT_EQ(adjuster.LineWidth(999, family), adjuster.LineWidth(28, family));
+  }
+  EXPECT_NE(adjuster.LineWidth(0, GameFamily::kEmerald),
+            TextLineWidth(U"Hi $player, here is $5.", GameFamily::kEmerald));
 }
 
 TEST(TextAdjusterLimit, TheLimitBoxFollowsItsRules) {
