@@ -36,7 +36,7 @@ std::string Walker::ResolveMarkers(const std::string& body) const {
       labels_built = true;
       auto add = [&](const OffsetQueue& queue, ItemKind kind, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
-          labels_by_pointer.try_emplace(queue[i] + 0x08000000u, Label(kind, i));
+          labels_by_pointer.try_emplace(OffsetToPointer(queue[i]), Label(kind, i));
         }
       };
       add(scripts_, ItemKind::kScript, scripts_read_);

@@ -132,7 +132,7 @@ void Walker::ReadLevelScriptHeader() {
     }
     Pointer(pointer);
     Line();
-    const std::uint32_t table = pointer - 0x08000000u;
+    const std::uint32_t table = pointer - kRomBase;
     if (table >= length_) throw LevelScriptFailure{};
     const std::uint64_t resume = pos_;
     pos_ = table;
