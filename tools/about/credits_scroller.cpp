@@ -1,5 +1,6 @@
 #include "tools/about/credits_scroller.h"
 
+#include "core/version.h"
 #include "ui_common/string_table.h"
 #include "ui_common/ui_texts.h"
 
@@ -34,10 +35,7 @@ QString LegalLine() {
 }
 
 QString AboutVersionText() {
-  return QStringLiteral("v%1.%2.%3")
-      .arg(KORVEX_VERSION_MAJOR)
-      .arg(KORVEX_VERSION_MINOR)
-      .arg(KORVEX_VERSION_PATCH);
+  return u'v' + QString::fromLatin1(kVersion);
 }
 
 std::vector<CreditLine> AboutLines() {

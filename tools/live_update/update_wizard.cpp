@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTime>
 
+#include "core/version.h"
 #include "tools/live_update/update_package.h"
 #include "ui_common/settings.h"
 #include "ui_common/string_table.h"
@@ -43,10 +44,7 @@ UpdateTarget UpdateTarget::ThisProgram(const QString& config_url, const QByteArr
   target.config_url = config_url.trimmed();
   target.program_folder = QCoreApplication::applicationDirPath();
   target.executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-  target.current_version = QStringLiteral("%1.%2.%3")
-                               .arg(KORVEX_VERSION_MAJOR)
-                               .arg(KORVEX_VERSION_MINOR)
-                               .arg(KORVEX_VERSION_PATCH);
+  target.current_version = QString::fromLatin1(kVersion);
   target.public_key = public_key;
   return target;
 }
