@@ -334,9 +334,9 @@ void FileCommands::OpenAutoSave() {
       auto_save_->Apply(choice.enabled, choice.seconds);
       settings_.auto_save = choice.enabled ? 1 : 0;
       settings_.save_interval = choice.seconds;
-      QAction* item = main_->Action(menu::kAutoSave);
-      const QSignalBlocker block(item);
-      item->setChecked(choice.enabled);
+      QAction* auto_save_item = main_->Action(menu::kAutoSave);
+      const QSignalBlocker block(auto_save_item);
+      auto_save_item->setChecked(choice.enabled);
     });
   }
   frm_auto_save_->show();

@@ -140,7 +140,7 @@ TEST_P(LanguageFile, KeepsTheShapeOfTheEnglishTexts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLanguages, LanguageFile, testing::ValuesIn(kLanguages),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // English texts are used exactly as the design quotes them, misspellings included.
 TEST(EnglishTexts, MatchTheQuotedWording) {

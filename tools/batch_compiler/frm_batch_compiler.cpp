@@ -169,10 +169,10 @@ void FrmBatchCompiler::Open() {
     SyncSelectAll();
     txt_rom_->setText(settings.last_file);
     chk_show_log_->setChecked(host_.log_shown ? host_.log_shown() : true);
-    const QDir data(host_.program_folder);
+    const QDir program_folder(host_.program_folder);
     for (int i = 0; i < kStdHeaderCount; ++i) {
       const bool present =
-          QFileInfo(data.filePath(StdHeaderFile(static_cast<StdHeader>(i)))).isFile();
+          QFileInfo(program_folder.filePath(StdHeaderFile(static_cast<StdHeader>(i)))).isFile();
       chk_include_[i]->setEnabled(present);
       chk_include_[i]->setChecked(present && settings.include[i]);
     }
