@@ -7,11 +7,9 @@
 
 #include "core/game.h"
 #include "core/text_codec.h"
+#include "core/version.h"
 #include "core/windows1252.h"
 
-#ifndef KORVEX_VERSION
-#define KORVEX_VERSION "unknown"
-#endif
 
 namespace korvex::cli {
 
@@ -94,7 +92,7 @@ int RunCli(const std::vector<std::string>& args, Io& io) {
   }
   const std::string& first = args[0];
   if (first == "--version" || first == "-V") {
-    io.out << "korvex-cli " << KORVEX_VERSION << '\n';
+    io.out << "korvex-cli " << kVersion << '\n';
     return 0;
   }
   if (IsHelpFlag(first) || (first == "help" && args.size() == 1)) {

@@ -2,9 +2,7 @@
 
 #include <cstdio>
 
-#ifndef KORVEX_VERSION
-#define KORVEX_VERSION "0.0.0"
-#endif
+#include "core/version.h"
 
 namespace korvex::compiler {
 
@@ -13,7 +11,7 @@ std::string LogHeader(const std::string& rom_shown, std::time_t now) {
   localtime_r(&now, &local);
   char stamp[64];
   std::strftime(stamp, sizeof stamp, "%m-%d-%Y %H:%M:%S", &local);
-  std::string log = "Korvex v" KORVEX_VERSION "\r\n";
+  std::string log = std::string("Korvex v") + kVersion + "\r\n";
   log += kRuler;
   log += "\r\n";
   log += stamp;

@@ -122,6 +122,16 @@ HelpCard MacroCardFor(const MacroCard& macro, const HelpWords& words) {
   return card;
 }
 
+// The macro a lower-case word names ("message" is msgbox); -1 for none.
+int MacroIndex(std::string_view name) {
+  if (name == "message") return 0;
+  const auto& macros = MacroCards();
+  for (std::size_t i = 0; i < macros.size(); ++i) {
+    if (name == macros[i].name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && LowerAscii(a) == LowerAscii(b);
 }
@@ -225,12 +235,13 @@ int HelpEntryForWord(std::string_view word) {
   if (const CommandRecord* record = db.FindByName(name)) return record->opcode;
   // Scripts write 0x5C as trnbattle; its card is the database's trainerbattle.
   if (name == "trnbattle") return kTrainerBattleOpcode;
-  if (name == "message") return HelpSeparatorEntry() + 1;
-  const auto& macros = MacroCards();
-  for (std::size_t i = 0; i < macros.size(); ++i) {
-    if (name == macros[i].name) return HelpSeparatorEntry() + 1 + static_cast<int>(i);
-  }
-  return -1;
+  const int macro = MacroIndex(name);
+  return macro < 0 ? -1 : HelpSeparatorEntry() + 1 + macro;
+}
+
+const std::vector<HelpParam>* MacroParams(std::string_view word) {
+  const int macro = MacroIndex(word);
+  return macro < 0 ? nullptr : &MacroCards()[static_cast<std::size_t>(macro)].params;
 }
 
 int HelpEntryForLine(std::string_view line) {

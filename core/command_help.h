@@ -60,6 +60,9 @@ int FindHelpEntryByPrefix(std::string_view text);
 // The entry for a command word as written in scripts (any case): a database
 // name, "trnbattle" for 0x5C, "message" for msgbox, or a macro's name; -1.
 int HelpEntryForWord(std::string_view word);
+// The parameter lines of the macro a lower-case word names ("message" too);
+// nullptr for any other word.
+const std::vector<HelpParam>* MacroParams(std::string_view word);
 // F1 on a script line: the line's first word (cut before its first space)
 // names the entry; entry 0 when it names nothing.
 int HelpEntryForLine(std::string_view line);

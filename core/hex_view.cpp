@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "core/rom_image.h"
 #include "core/text_codec.h"
 
 namespace korvex::hex_view {
@@ -158,10 +159,8 @@ std::uint32_t WindowSum(std::span<const std::uint8_t> bytes) {
 std::optional<std::uint32_t> OffsetFromSelection(std::string_view selection) {
   if ((selection.size() != 6 && selection.size() != 7) || !IsHexNumber(selection))
     return std::nullopt;
-  std::uint32_t value = static_cast<std::uint32_t>(std::stoul(std::string(selection), nullptr, 16));
-  const std::uint32_t top = value >> 24;
-  if (top == 0x08 || top == 0x09) value -= 0x08000000;
-  return value;
+  const std::uint32_t value = static_cast<std::uint32_t>(std::stoul(std::string(selection), nullptr, 16));
+  return IsRomPointer(value) ? PointerToOffset(value) : value;
 }
 
 Window ReadWindow(const std::string& path, std::uint32_t offset) {

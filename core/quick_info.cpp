@@ -44,18 +44,9 @@ const std::vector<DirectiveRow>& DirectiveTable() {
       {{"#unalias"}, {Fixed("Alias")}},
       {{"#freespace"}, {Fixed("Free space byte")}},
       {{"autobank"}, {Fixed("On/Off")}},
-      {{"msgbox", "message"}, {From(0x0F, 2), Fixed("Message type")}},
       {{"if"}, {From(0x06, 1), Fixed("[call, gosub / goto, jump]"), From(0x04, 1)}},
       {{"else"}, {Fixed("[call, gosub / goto, jump]"), From(0x04, 1)}},
       {{"boxset"}, {From(0x09, 1)}},
-      {{"giveitem"}, {From(0x44, 1), From(0x44, 2), Fixed("Message type")}},
-      {{"giveitem2"}, {From(0x44, 1), From(0x44, 2), From(0x31, 1)}},
-      {{"giveitem3"}, {From(0x4B, 1)}},
-      {{"wildbattle"}, {Fixed("Pok\xC3\xA9mon species to battle"), From(0x79, 2), From(0x79, 3)}},
-      {{"wildbattle2"},
-       {Fixed("Pok\xC3\xA9mon species to battle"), From(0x79, 2), From(0x79, 3),
-        Fixed("Battle style")}},
-      {{"registernav"}, {Fixed("Trainer ID #")}},
       {{"cmdd3"}, {Fixed("Unknown")}},
   };
   return rows;
@@ -88,12 +79,16 @@ std::optional<std::vector<std::string>> QuickInfoLines(std::string_view word) {
     if (lines.empty()) lines.emplace_back(kNoParameters);
     return lines;
   }
+  const auto lines_of = [](const std::vector<HelpParam>& params) {
+    std::vector<std::string> lines;
+    for (const HelpParam& line : params) lines.push_back(HelpParamText(line));
+    return lines;
+  };
+  // The macros' lines are those of their Command Help cards.
+  if (const std::vector<HelpParam>* params = MacroParams(word)) return lines_of(*params);
   for (const DirectiveRow& row : DirectiveTable()) {
     for (const char* w : row.words) {
-      if (word != w) continue;
-      std::vector<std::string> lines;
-      for (const HelpParam& line : row.lines) lines.push_back(HelpParamText(line));
-      return lines;
+      if (word == w) return lines_of(row.lines);
     }
   }
   return std::nullopt;

@@ -32,7 +32,8 @@ inline constexpr std::size_t kQuickInfoMaxLine = 1024;
 
 // The parameter lines for a statement's first word (lower case): a database
 // command's parameter descriptions ("No parameters required" for none), else
-// the directive and macro table; nullopt for a word neither knows.
+// a macro's Command Help lines, else the directive table; nullopt for a word
+// none of them knows.
 std::optional<std::vector<std::string>> QuickInfoLines(std::string_view word);
 
 // One key release in the text box. line: the caret line (UTF-8); visible: the

@@ -89,7 +89,7 @@ CodeAssist::CodeAssist(CodeEdit* code, const LiveChecker* checker, const Problem
   completer_->setModel(model_);
   auto* popup = new QTreeView;
   popup->setObjectName(QStringLiteral("lstCompletions"));
-  popup->setAccessibleName(Txt(txt::kCompletions, QStringLiteral("Completions")));
+  popup->setAccessibleName(Txt(txt::kCompletions));
   popup->setHeaderHidden(true);
   popup->setRootIsDecorated(false);
   popup->setUniformRowHeights(true);

@@ -221,11 +221,7 @@ bool DocumentCommandHost::Compile(FrmIvrelIDE* doc, bool debug) {
   const std::optional<CompileRequest> made =
       doc->Model()->MakeCompileRequest(debug, LogShown(), ProgramFolderPath());
   if (!made) {
-    ShowMessage(main_,
-                Txt(txt::kTextNotStorable,
-                    QStringLiteral("The text holds characters that a script file cannot store.\n"
-                                   "Nothing was written.")),
-                MsgIcon::kError);
+    ShowMessage(main_, Txt(txt::kTextNotStorable), MsgIcon::kError);
     return false;
   }
   const CompileRequest& request = *made;
@@ -241,8 +237,7 @@ bool DocumentCommandHost::Compile(FrmIvrelIDE* doc, bool debug) {
     emit CompileFailed();
     return false;
   }
-  emit doc->StatusMessage(TimedStatus(txt::kScriptCompiledIn, QStringLiteral("Script compiled in "),
-                                      result.elapsed_seconds));
+  emit doc->StatusMessage(TimedStatus(txt::kScriptCompiledIn, result.elapsed_seconds));
   CompilerOutputModel::CompileContext context;
   context.debug = debug;
   context.log_enabled = request.log_enabled;
@@ -264,11 +259,10 @@ bool DocumentCommandHost::Decompile(FrmIvrelIDE* doc) {
   // than fill the document with a script of nothing.
   const QFileInfo info(rom);
   if (info.isFile() && request.offset >= static_cast<quint64>(info.size())) {
-    ShowMessage(
-        main_,
-        QString::fromStdString(ErrorText(kErrOutsideRom, ErrorDescription(kErrOutsideRom), 0,
-                                         Txt(txt::kError, QStringLiteral("Error ")).toStdString())),
-        MsgIcon::kWarning);
+    ShowMessage(main_,
+                QString::fromStdString(ErrorText(kErrOutsideRom, ErrorDescription(kErrOutsideRom),
+                                                 0, Txt(txt::kError).toStdString())),
+                MsgIcon::kWarning);
     return false;
   }
   // The decompiled text replaces the document's with a fresh history: unsaved
@@ -288,8 +282,7 @@ bool DocumentCommandHost::Decompile(FrmIvrelIDE* doc) {
   QString text = QString::fromStdString(result.text);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   doc->ReplaceText(text);
-  emit doc->StatusMessage(TimedStatus(txt::kScriptDecompiledIn,
-                                      QStringLiteral("Script decompiled in "), result.seconds));
+  emit doc->StatusMessage(TimedStatus(txt::kScriptDecompiledIn, result.seconds));
   Refresh(doc);
   return true;
 }
@@ -455,32 +448,31 @@ QMenu* DocumentCommands::BuildContextMenu(QWidget* parent) {
   const bool has_text = !doc_->IsEmpty();
   const bool selected = code->textCursor().hasSelection();
   const bool writable = !code->isReadOnly();
-  const auto add = [menu](const char* name, int number, const char* english, bool enabled,
-                          auto&& action) {
-    QAction* a = menu->addAction(Txt(number, QString::fromLatin1(english)));
+  const auto add = [menu](const char* name, int number, bool enabled, auto&& action) {
+    QAction* a = menu->addAction(Txt(number));
     a->setObjectName(QString::fromLatin1(name));
     a->setEnabled(enabled);
     QObject::connect(a, &QAction::triggered, menu, action);
   };
-  add("mnuPopupSave", 13035, "Save Script", has_text, [this] { host_->SaveCommand(doc_); });
-  add("mnuPopupCompile", 13036, "Compile", has_text && doc_->CurrentSlotIsRom(),
+  add("mnuPopupSave", txt::kSaveScript, has_text, [this] { host_->SaveCommand(doc_); });
+  add("mnuPopupCompile", txt::kCompile, has_text && doc_->CurrentSlotIsRom(),
       [this] { host_->Compile(doc_, false); });
-  add("mnuPopupDebug", 13043, "Debug", has_text, [this] { host_->Compile(doc_, true); });
+  add("mnuPopupDebug", txt::kDebug, has_text, [this] { host_->Compile(doc_, true); });
   menu->addSeparator();
-  add("mnuPopupUndo", 10, "Undo", doc_->CanUndo(), [this] { doc_->Undo(); });
-  add("mnuPopupRedo", 60, "Redo", doc_->CanRedo(), [this] { doc_->Redo(); });
+  add("mnuPopupUndo", txt::kUndoItem, doc_->CanUndo(), [this] { doc_->Undo(); });
+  add("mnuPopupRedo", txt::kRedoItem, doc_->CanRedo(), [this] { doc_->Redo(); });
   menu->addSeparator();
-  add("mnuPopupCut", 69, "Cut", has_text && selected && writable, [code] { code->cut(); });
-  add("mnuPopupCopy", 70, "Copy", has_text && selected, [code] { code->copy(); });
-  add("mnuPopupPaste", 71, "Paste", writable && !QApplication::clipboard()->text().isEmpty(),
+  add("mnuPopupCut", txt::kCutItem, has_text && selected && writable, [code] { code->cut(); });
+  add("mnuPopupCopy", txt::kCopyItem, has_text && selected, [code] { code->copy(); });
+  add("mnuPopupPaste", txt::kPasteItem, writable && !QApplication::clipboard()->text().isEmpty(),
       [code] { code->paste(); });
-  add("mnuPopupDelete", 72, "Delete", has_text && selected && writable,
+  add("mnuPopupDelete", txt::kDeleteItem, has_text && selected && writable,
       [code] { code->textCursor().removeSelectedText(); });
   menu->addSeparator();
   const QTextCursor cursor = code->textCursor();
   const bool all = has_text && cursor.selectionStart() == 0 &&
                    cursor.selectionEnd() == code->document()->characterCount() - 1;
-  add("mnuPopupSelectAll", 20, "Select All", !all, [code] {
+  add("mnuPopupSelectAll", txt::kSelectAllItem, !all, [code] {
     code->selectAll();
     code->ensureCursorVisible();
   });

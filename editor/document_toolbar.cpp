@@ -74,21 +74,19 @@ DocumentToolbar::DocumentToolbar(QWidget* parent) : QObject(parent) {
   bar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
   // The button that shows the controls a narrow window has no room for.
   if (auto* more = bar_->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
-    const QString name = Txt(txt::kMoreTools, QStringLiteral("More tools"));
+    const QString name = Txt(txt::kMoreTools);
     more->setAccessibleName(name);
     more->setToolTip(name);
   }
-  const auto label = [this](int number, const char* english) {
-    return new QLabel(Txt(number, QString::fromLatin1(english)) + u' ', bar_);
-  };
-  const auto make = [this](const char* name, int number, const char* english, QIcon icon) {
-    auto* a = new QAction(icon, Txt(number, QString::fromLatin1(english)), bar_);
+  const auto label = [this](int number) { return new QLabel(Txt(number) + u' ', bar_); };
+  const auto make = [this](const char* name, int number, QIcon icon) {
+    auto* a = new QAction(icon, Txt(number), bar_);
     a->setObjectName(QString::fromLatin1(name));
     a->setToolTip(a->text());
     return a;
   };
 
-  QLabel* file_label = label(txt::kFileLabel, "File");
+  QLabel* file_label = label(txt::kFileLabel);
   bar_->addWidget(file_label);
   cbo_file_ = new QComboBox(bar_);
   cbo_file_->setObjectName(QStringLiteral("cboFile"));
@@ -99,37 +97,32 @@ DocumentToolbar::DocumentToolbar(QWidget* parent) : QObject(parent) {
   cbo_file_->setMinimumContentsLength(14);
   cbo_file_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   cbo_file_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  cbo_file_->setAccessibleName(Txt(txt::kFileLabel, QStringLiteral("File")));
+  cbo_file_->setAccessibleName(Txt(txt::kFileLabel));
   file_label->setBuddy(cbo_file_);
   bar_->addWidget(cbo_file_);
 
-  open_ = make("cmdOpen", txt::kOpen, "Open...",
-               ThemeIcon("document-open", QStyle::SP_DialogOpenButton));
-  save_ = make("cmdSave", txt::kSaveScript, "Save Script",
-               ThemeIcon("document-save", QStyle::SP_DialogSaveButton));
-  compile_ =
-      make("cmdCompile", txt::kCompile, "Compile", ThemeIcon("run-build", QStyle::SP_MediaPlay));
-  debug_ =
-      make("cmdDebug", txt::kDebug, "Debug", ThemeIcon("debug-run", QStyle::SP_MediaSeekForward));
-  show_log_ = make("cmdShowLog", txt::kShowLog, "Show Log",
+  open_ = make("cmdOpen", txt::kOpen, ThemeIcon("document-open", QStyle::SP_DialogOpenButton));
+  save_ =
+      make("cmdSave", txt::kSaveScript, ThemeIcon("document-save", QStyle::SP_DialogSaveButton));
+  compile_ = make("cmdCompile", txt::kCompile, ThemeIcon("run-build", QStyle::SP_MediaPlay));
+  debug_ = make("cmdDebug", txt::kDebug, ThemeIcon("debug-run", QStyle::SP_MediaSeekForward));
+  show_log_ = make("cmdShowLog", txt::kShowLog,
                    ThemeIcon("text-x-generic", QStyle::SP_FileDialogDetailedView));
   show_log_->setCheckable(true);
-  decompile_ = make("cmdDecompile", txt::kDecompile, "Decompile",
-                    ThemeIcon("go-jump", QStyle::SP_ArrowForward));
-  level_script_ = make("cmdLevelScript", txt::kLevelScript, "Level Script",
+  decompile_ = make("cmdDecompile", txt::kDecompile, ThemeIcon("go-jump", QStyle::SP_ArrowForward));
+  level_script_ = make("cmdLevelScript", txt::kLevelScript,
                        ThemeIcon("view-list-tree", QStyle::SP_FileDialogListView));
   level_script_->setCheckable(true);
   // The keys of the commands, as the desktop writes them.
   debug_->setToolTip(debug_->text() + QStringLiteral(" (") + KeyText("Ctrl+Shift+G") + u')');
-  decompile_->setToolTip(
-      decompile_->text() + QStringLiteral(" (") + KeyText("Ctrl+Shift+D") + QStringLiteral(", ") +
-      Txt(txt::kEnterInOffsetBox, QStringLiteral("Enter in the offset box")) + u')');
+  decompile_->setToolTip(decompile_->text() + QStringLiteral(" (") + KeyText("Ctrl+Shift+D") +
+                         QStringLiteral(", ") + Txt(txt::kEnterInOffsetBox) + u')');
   bar_->addActions({open_, save_});
   bar_->addSeparator();
   bar_->addActions({compile_, debug_, show_log_});
   bar_->addSeparator();
 
-  QLabel* offset_label = label(txt::kOffsetLabel, "Offset");
+  QLabel* offset_label = label(txt::kOffsetLabel);
   bar_->addWidget(offset_label);
   txt_prefix_ = new QLineEdit(QStringLiteral("0x"), bar_);
   txt_prefix_->setObjectName(QStringLiteral("txtPrefix"));
@@ -143,7 +136,7 @@ DocumentToolbar::DocumentToolbar(QWidget* parent) : QObject(parent) {
   txt_offset_->setObjectName(QStringLiteral("txtOffset"));
   txt_offset_->setMaxLength(OffsetLimitForSize(0));
   txt_offset_->setFixedWidth(txt_offset_->fontMetrics().horizontalAdvance(u'F') * 7 + 16);
-  txt_offset_->setAccessibleName(Txt(txt::kOffsetLabel, QStringLiteral("Offset")));
+  txt_offset_->setAccessibleName(Txt(txt::kOffsetLabel));
   offset_label->setBuddy(txt_offset_);
   bar_->addWidget(txt_offset_);
   bar_->addActions({decompile_, level_script_});
@@ -153,8 +146,7 @@ DocumentToolbar::DocumentToolbar(QWidget* parent) : QObject(parent) {
 void DocumentToolbar::SetCompileTip(bool rom_slot) {
   // A Compile greyed for want of a ROM says so; the user would have to guess.
   QString tip = compile_->text() + QStringLiteral(" (") + KeyText("Ctrl+Shift+C") + u')';
-  if (!rom_slot)
-    tip += u'\n' + Txt(txt::kCompileNeedsRom, QStringLiteral("Open a ROM in this tab to compile."));
+  if (!rom_slot) tip += u'\n' + Txt(txt::kCompileNeedsRom);
   compile_->setToolTip(tip);
 }
 

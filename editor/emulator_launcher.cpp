@@ -32,10 +32,10 @@ QString AssociatedApplication(const QString& path) {
 }
 
 QString AskProgram(QWidget* parent) {
-  QFileDialog dialog(parent, Txt(txt::kSelectEmulator, QStringLiteral("Select Emulator")));
+  QFileDialog dialog(parent, Txt(txt::kSelectEmulator));
   dialog.setObjectName(QStringLiteral("dlgEmulator"));
   dialog.setFileMode(QFileDialog::ExistingFile);
-  QString filter = Txt(txt::kProgramFiles, QStringLiteral("Programs (*.exe)"));
+  QString filter = Txt(txt::kProgramFiles);
 #ifndef Q_OS_WIN
   // Programs here carry no extension.
   filter.replace(QStringLiteral("*.exe"), QStringLiteral("*"));

@@ -185,14 +185,11 @@ void FileCommands::Backup() {
   const QString path = doc->LoadedFile();
   if (path.isEmpty()) return;
   const BackupResult result = WriteBackup(path, [this] {
-    return ShowMessage(main_,
-                       Txt(kBackupExists, QStringLiteral("A backup already exists.\n"
-                                                         "Do you want to overwrite it?")),
-                       MsgIcon::kWarning, MsgButtons::kYesNo) == MsgAnswer::kYes;
+    return ShowMessage(main_, Txt(kBackupExists), MsgIcon::kWarning, MsgButtons::kYesNo) ==
+           MsgAnswer::kYes;
   });
   if (result == BackupResult::kFailed) {
-    ShowMessage(main_, Txt(txt::kFileNotSaved, QStringLiteral("The file could not be saved.")),
-                MsgIcon::kError);
+    ShowMessage(main_, Txt(txt::kFileNotSaved), MsgIcon::kError);
   }
 }
 
@@ -230,7 +227,7 @@ void FileCommands::Print() {
   const CodeEdit* code = doc->txtCode();
   if (PrintScript(printer, doc->Caption(), code->toPlainText(), code->font(),
                   code->palette().color(QPalette::Text)) > 0) {
-    main_->Status()->ShowMessage(Txt(kPrintingDone, QStringLiteral("Printing done.")));
+    main_->Status()->ShowMessage(Txt(kPrintingDone));
   }
 }
 
@@ -337,9 +334,9 @@ void FileCommands::OpenAutoSave() {
       auto_save_->Apply(choice.enabled, choice.seconds);
       settings_.auto_save = choice.enabled ? 1 : 0;
       settings_.save_interval = choice.seconds;
-      QAction* item = main_->Action(menu::kAutoSave);
-      const QSignalBlocker block(item);
-      item->setChecked(choice.enabled);
+      QAction* auto_save_item = main_->Action(menu::kAutoSave);
+      const QSignalBlocker block(auto_save_item);
+      auto_save_item->setChecked(choice.enabled);
     });
   }
   frm_auto_save_->show();

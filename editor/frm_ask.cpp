@@ -24,9 +24,7 @@ FrmAsk::FrmAsk(QWidget* parent) : QDialog(parent) {
   icon->setPixmap(
       style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).pixmap(size, size));
   icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  auto* text = new QLabel(
-      Txt(txt::kSaveChanges, QStringLiteral("Do you want to save the changes made to the file?")),
-      this);
+  auto* text = new QLabel(Txt(txt::kSaveChanges), this);
   text->setObjectName(QStringLiteral("lblQuestion"));
   text->setWordWrap(true);
 
@@ -40,15 +38,14 @@ FrmAsk::FrmAsk(QWidget* parent) : QDialog(parent) {
   const struct {
     const char* name;
     int number;
-    const char* caption;
     int answer;
-  } kButtons[] = {{"cmdYes", txt::kAskYes, "Yes", kYes},
-                  {"cmdYesToAll", txt::kAskYesToAll, "Yes to All", kYesToAll},
-                  {"cmdNo", txt::kAskNo, "No", kNo},
-                  {"cmdNoToAll", txt::kAskNoToAll, "No to All", kNoToAll},
-                  {"cmdCancel", txt::kCancel, "Cancel", kCancel}};
+  } kButtons[] = {{"cmdYes", txt::kAskYes, kYes},
+                  {"cmdYesToAll", txt::kAskYesToAll, kYesToAll},
+                  {"cmdNo", txt::kAskNo, kNo},
+                  {"cmdNoToAll", txt::kAskNoToAll, kNoToAll},
+                  {"cmdCancel", txt::kCancel, kCancel}};
   for (const auto& b : kButtons) {
-    auto* button = new QPushButton(Txt(b.number, QString::fromLatin1(b.caption)), this);
+    auto* button = new QPushButton(Txt(b.number), this);
     button->setObjectName(QString::fromLatin1(b.name));
     button->setAutoDefault(false);
     const int answer = b.answer;

@@ -275,12 +275,10 @@ bool FrmIvrelIDE::LoadFile() {
     case ScriptDocument::LoadStatus::kMissing:
       return false;
     case ScriptDocument::LoadStatus::kEmpty:
-      ShowMessage(this, Txt(txt::kFileEmpty, QStringLiteral("The specified file is empty.")),
-                  MsgIcon::kWarning);
+      ShowMessage(this, Txt(txt::kFileEmpty), MsgIcon::kWarning);
       return false;
     case ScriptDocument::LoadStatus::kUnreadable:
-      ShowMessage(this, Txt(txt::kFileNotRead, QStringLiteral("The file could not be read.")),
-                  MsgIcon::kError);
+      ShowMessage(this, Txt(txt::kFileNotRead), MsgIcon::kError);
       return false;
     case ScriptDocument::LoadStatus::kLoaded:
       break;
@@ -349,8 +347,7 @@ void FrmIvrelIDE::AppendLoaded(const QString& piece) {
 }
 
 void FrmIvrelIDE::ShowLoadTime(qint64 ms) {
-  emit StatusMessage(
-      TimedStatus(txt::kFileLoadedIn, QStringLiteral("File loaded in "), (ms + 1) / 1000.0));
+  emit StatusMessage(TimedStatus(txt::kFileLoadedIn, (ms + 1) / 1000.0));
 }
 
 QString FrmIvrelIDE::AskSaveAsPath() {
@@ -359,9 +356,7 @@ QString FrmIvrelIDE::AskSaveAsPath() {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(
-      {Txt(txt::kIvrelCodeFiles, QStringLiteral("Ivrel Code Files (*.ivc)")),
-       Txt(txt::kIvrelHeaderFiles, QStringLiteral("Ivrel Header Files (*.ivh)")),
-       Txt(txt::kIvrelTemplateFiles, QStringLiteral("Ivrel Template Files (*.ivt)"))});
+      {Txt(txt::kIvrelCodeFiles), Txt(txt::kIvrelHeaderFiles), Txt(txt::kIvrelTemplateFiles)});
   dialog.setDefaultSuffix(QStringLiteral("ivc"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   const QString chosen = dialog.selectedFiles().front();
@@ -384,15 +379,10 @@ bool FrmIvrelIDE::Save(bool same_file) {
     case ScriptDocument::SaveStatus::kWritten:
       return true;
     case ScriptDocument::SaveStatus::kFailed:
-      ShowMessage(this, Txt(txt::kFileNotSaved, QStringLiteral("The file could not be saved.")),
-                  MsgIcon::kError);
+      ShowMessage(this, Txt(txt::kFileNotSaved), MsgIcon::kError);
       return false;
     case ScriptDocument::SaveStatus::kUnstorable: {
-      ShowMessage(this,
-                  Txt(txt::kTextNotStorable,
-                      QStringLiteral("The text holds characters that a script file cannot "
-                                     "store.\nNothing was written.")),
-                  MsgIcon::kError);
+      ShowMessage(this, Txt(txt::kTextNotStorable), MsgIcon::kError);
       QTextCursor cursor(txt_code_->document());
       cursor.setPosition(static_cast<int>(result.bad_index));
       cursor.setPosition(static_cast<int>(result.bad_index + 1), QTextCursor::KeepAnchor);
@@ -405,10 +395,8 @@ bool FrmIvrelIDE::Save(bool same_file) {
 
 bool FrmIvrelIDE::OfferToSave() {
   if (!IsDirty()) return true;
-  const MsgAnswer answer = ShowMessage(
-      this,
-      Txt(txt::kSaveChanges, QStringLiteral("Do you want to save the changes made to the file?")),
-      MsgIcon::kWarning, MsgButtons::kYesNoCancel);
+  const MsgAnswer answer =
+      ShowMessage(this, Txt(txt::kSaveChanges), MsgIcon::kWarning, MsgButtons::kYesNoCancel);
   if (answer == MsgAnswer::kCancel) return false;
   if (answer != MsgAnswer::kYes) return true;
   return Save(false);

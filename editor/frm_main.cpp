@@ -121,7 +121,7 @@ FrmMain::FrmMain(const QString& settings_path, QWidget* parent)
   documents_->setObjectName(QStringLiteral("docArea"));
   txt_command_line_ = new QLineEdit(central);
   txt_command_line_->setObjectName(QStringLiteral("txtCommandLine"));
-  txt_command_line_->setAccessibleName(Txt(txt::kCommandLineBox, QStringLiteral("Command line")));
+  txt_command_line_->setAccessibleName(Txt(txt::kCommandLineBox));
   txt_command_line_->hide();
   layout->addWidget(tab_strip_);
   layout->addWidget(documents_, 1);
@@ -313,8 +313,7 @@ bool FrmMain::LoadNewDoc(bool first_time, const QString& path, bool is_text) {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir()) return true;
     if (info.size() == 0) {
-      ShowMessage(this, Txt(txt::kFileEmpty, QStringLiteral("The specified file is empty.")),
-                  MsgIcon::kWarning);
+      ShowMessage(this, Txt(txt::kFileEmpty), MsgIcon::kWarning);
       return true;
     }
     const QString name = FileNameOf(path);
@@ -328,9 +327,8 @@ bool FrmMain::LoadNewDoc(bool first_time, const QString& path, bool is_text) {
     }
     FrmIvrelIDE* doc = ActiveDocument();
     if (!doc->IsEmpty()) {
-      doc = CreateDocument(is_text ? name
-                                   : Txt(txt::kScriptCaption, QStringLiteral("Script ")) +
-                                         QString::number(++untitled_));
+      doc =
+          CreateDocument(is_text ? name : Txt(txt::kScriptCaption) + QString::number(++untitled_));
       if (is_text) doc->txtOffset()->clear();
       format_pending_ = true;
       AddTab(doc);
@@ -349,8 +347,7 @@ bool FrmMain::LoadNewDoc(bool first_time, const QString& path, bool is_text) {
   } else {
     format_pending_ = true;
     ++untitled_;
-    const QString caption =
-        Txt(txt::kScriptCaption, QStringLiteral("Script ")) + QString::number(untitled_);
+    const QString caption = Txt(txt::kScriptCaption) + QString::number(untitled_);
     FrmIvrelIDE* doc = CreateDocument(caption);
     if (first_time) {
       ApplyOptions();
@@ -508,8 +505,7 @@ void FrmMain::OpenRecent(int number) {
   if (!path.isEmpty() && QFileInfo::exists(path)) {
     LoadNewDoc(false, path, true);
   } else {
-    ShowMessage(this, Txt(txt::kCannotOpen, QStringLiteral("Cannot open the specified file.")),
-                MsgIcon::kError);
+    ShowMessage(this, Txt(txt::kCannotOpen), MsgIcon::kError);
   }
 }
 
@@ -643,10 +639,8 @@ bool FrmMain::RunExitQuestions() {
   FrmIvrelIDE* active = ActiveDocument();
   if (!active->IsDirty()) return true;
   if (!yes_to_all) {
-    const MsgAnswer answer = ShowMessage(
-        this,
-        Txt(txt::kSaveChanges, QStringLiteral("Do you want to save the changes made to the file?")),
-        MsgIcon::kWarning, MsgButtons::kYesNoCancel);
+    const MsgAnswer answer =
+        ShowMessage(this, Txt(txt::kSaveChanges), MsgIcon::kWarning, MsgButtons::kYesNoCancel);
     answer_ = answer == MsgAnswer::kYes  ? FrmAsk::kYes
               : answer == MsgAnswer::kNo ? FrmAsk::kNo
                                          : FrmAsk::kCancel;

@@ -34,9 +34,7 @@ void LiveChecking::Attach(FrmIvrelIDE* doc) {
     CheckInput input;
     input.text = doc->Text();  // shared with the document, not copied
     input.request = doc->Model()->MakeCheckRequest(host_->ProgramFolderPath());
-    input.unstorable_message =
-        Txt(txt::kTextNotStorable, QStringLiteral("The text holds characters that a script file "
-                                                  "cannot store.\nNothing was written."));
+    input.unstorable_message = Txt(txt::kTextNotStorable);
     return input;
   };
   Parts parts;

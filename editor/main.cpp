@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "core/version.h"
 #include "editor/command_line.h"
 #include "editor/frm_main.h"
 #include "editor/single_instance.h"
@@ -23,7 +24,7 @@ bool AnswerInfoOption(int argc, char* argv[]) {
   if (argc != 2) return false;
   const char* option = argv[1];
   if (std::strcmp(option, "--version") == 0) {
-    std::printf("korvex %s\n", KORVEX_VERSION);
+    std::printf("korvex %s\n", korvex::kVersion);
     return true;
   }
   if (std::strcmp(option, "--help") != 0 && std::strcmp(option, "-h") != 0) return false;
@@ -49,7 +50,7 @@ int main(int argc, char* argv[]) {
   if (AnswerInfoOption(argc, argv)) return 0;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korvex"));
-  QApplication::setApplicationVersion(QStringLiteral(KORVEX_VERSION));
+  QApplication::setApplicationVersion(QString::fromLatin1(korvex::kVersion));
 
   // The command line is one text: a script path, or a ROM path and an offset.
   QStringList args = QApplication::arguments();

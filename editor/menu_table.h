@@ -13,8 +13,8 @@ class QMenuBar;
 class QWidget;
 
 // The main window's menus as a table: each row an item with its object name,
-// the menu it belongs to, its text number, English caption, shortcut and
-// initial state. Commands join by adding rows.
+// the menu it belongs to, its text number (or an untranslated caption such as a
+// program's name), shortcut and initial state. Commands join by adding rows.
 namespace korvex {
 
 struct MenuRow {
@@ -29,7 +29,7 @@ struct MenuRow {
   const char* name;      // menu::kNewTab (editor/menu_names.h)
   const char* parent;    // the menu's name; nullptr for the menu bar
   int number;            // text number, 0 for none
-  const char* caption;   // built-in English caption
+  const char* caption;   // shown as it stands where number is 0
   const char* shortcut;  // "" for none
   unsigned flags;
 };

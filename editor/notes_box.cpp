@@ -28,7 +28,7 @@ NotesBox::NotesBox(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 QString NotesBox::CueText() const {
-  return Txt(kCueNumber, QStringLiteral("Some notes..."));
+  return Txt(kCueNumber);
 }
 
 QString NotesBox::Notes() const {

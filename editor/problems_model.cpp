@@ -13,8 +13,7 @@ namespace korvex {
 namespace {
 
 QString SeverityName(Severity severity) {
-  return severity == Severity::kError ? Txt(txt::kProblemError, QStringLiteral("Error"))
-                                      : Txt(txt::kProblemWarning, QStringLiteral("Warning"));
+  return severity == Severity::kError ? Txt(txt::kProblemError) : Txt(txt::kProblemWarning);
 }
 
 QIcon SeverityIcon(Severity severity) {
@@ -99,8 +98,7 @@ QVariant ProblemsModel::data(const QModelIndex& index, int role) const {
 
 QVariant ProblemsModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  return section == kMessageColumn ? Txt(txt::kProblemMessage, QStringLiteral("Message"))
-                                   : Txt(txt::kProblemPlace, QStringLiteral("Line:Column"));
+  return section == kMessageColumn ? Txt(txt::kProblemMessage) : Txt(txt::kProblemPlace);
 }
 
 }  // namespace korvex

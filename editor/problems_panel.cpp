@@ -35,7 +35,7 @@ ProblemsPanel::ProblemsPanel(QWidget* parent) : QDockWidget(parent) {
 }
 
 void ProblemsPanel::RefreshTitle() {
-  const QString caption = Txt(txt::kProblems, QStringLiteral("Problems"));
+  const QString caption = Txt(txt::kProblems);
   const int rows = model_->rowCount();
   setWindowTitle(rows > 0 ? caption + QStringLiteral(" (") + QString::number(rows) + u')'
                           : caption);

@@ -24,7 +24,7 @@ constexpr char kNoParameters[] = "No parameters required";
 // The database's "no parameters" line, in the user's language.
 QString LineText(const std::string& line) {
   if (line == kNoParameters) {
-    QString text = Txt(txt::kNoParametersRequired, QStringLiteral("No parameters required."));
+    QString text = Txt(txt::kNoParametersRequired);
     if (text.endsWith(u'.')) text.chop(1);
     return text;
   }
@@ -35,7 +35,7 @@ QString LineText(const std::string& line) {
 
 QuickInfoBox::QuickInfoBox(QWidget* document, CodeEdit* code) : QWidget(document), code_(code) {
   setObjectName(QStringLiteral("picQuickInfo"));
-  setAccessibleName(Txt(txt::kInlineCommandHelp, QStringLiteral("Inline Command Help")));
+  setAccessibleName(Txt(txt::kInlineCommandHelp));
   setFocusPolicy(Qt::NoFocus);
   for (int i = 0; i < kLineCount; ++i) {
     auto* label = new QLabel(this);

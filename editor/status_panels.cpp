@@ -102,13 +102,13 @@ StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent) {
   // carries the panel's current value (the caret panel's is its text, which
   // Qt reads when no name is set; the setters below keep the others) and the
   // description says what the panel is.
-  panels_[0]->setAccessibleDescription(Txt(txt::kPanelMessages, QStringLiteral("Messages")));
-  panels_[1]->setAccessibleDescription(Txt(txt::kPanelCaret, QStringLiteral("Caret position")));
-  panels_[2]->setAccessibleDescription(Txt(txt::kPanelLegal, QStringLiteral("Legal notice")));
-  panels_[3]->setAccessibleDescription(Txt(txt::kPanelDirty, QStringLiteral("Unsaved changes")));
-  panels_[4]->setAccessibleDescription(Txt(txt::kPanelCapsLock, QStringLiteral("Caps Lock")));
-  panels_[5]->setAccessibleDescription(Txt(txt::kPanelNumLock, QStringLiteral("Num Lock")));
-  panels_[6]->setAccessibleDescription(Txt(txt::kPanelScrollLock, QStringLiteral("Scroll Lock")));
+  panels_[0]->setAccessibleDescription(Txt(txt::kPanelMessages));
+  panels_[1]->setAccessibleDescription(Txt(txt::kPanelCaret));
+  panels_[2]->setAccessibleDescription(Txt(txt::kPanelLegal));
+  panels_[3]->setAccessibleDescription(Txt(txt::kPanelDirty));
+  panels_[4]->setAccessibleDescription(Txt(txt::kPanelCapsLock));
+  panels_[5]->setAccessibleDescription(Txt(txt::kPanelNumLock));
+  panels_[6]->setAccessibleDescription(Txt(txt::kPanelScrollLock));
   SetDirty(false);
   for (int i = 4; i < 7; ++i) panels_[i]->installEventFilter(this);
   // The bar takes the tab strip's background colour.
@@ -144,10 +144,9 @@ QString StatusPanels::UserName() {
 }
 
 QString StatusPanels::WelcomeText(const QString& user_name) {
-  QString text = Txt(txt::kHello, QStringLiteral("Hello"));
+  QString text = Txt(txt::kHello);
   if (!user_name.isEmpty()) text += u' ' + user_name;
-  return text + QStringLiteral("! ") +
-         Txt(txt::kPressF1, QStringLiteral("Press F1 for Command Help."));
+  return text + QStringLiteral("! ") + Txt(txt::kPressF1);
 }
 
 void StatusPanels::ShowWelcome() {
@@ -168,8 +167,7 @@ void StatusPanels::SetCaretStatus(const QString& text) {
 
 void StatusPanels::SetDirty(bool dirty) {
   panels_[3]->setEnabled(dirty);
-  panels_[3]->setAccessibleName(dirty ? Txt(txt::kPanelDirty, QStringLiteral("Unsaved changes"))
-                                      : Txt(txt::kPanelClean, QStringLiteral("No unsaved changes")));
+  panels_[3]->setAccessibleName(dirty ? Txt(txt::kPanelDirty) : Txt(txt::kPanelClean));
 }
 
 void StatusPanels::SetLegalLine(const QString& text) {
@@ -186,8 +184,7 @@ void StatusPanels::RefreshLockKeys() {
     // "Caps Lock: on"; where the platform does not tell, the key's name alone.
     QString name = panel->accessibleDescription();
     if (states) {
-      name += QStringLiteral(": ") +
-              (on[i] ? Txt(txt::kLockOn, QStringLiteral("on")) : Txt(txt::kLockOff, QStringLiteral("off")));
+      name += QStringLiteral(": ") + (on[i] ? Txt(txt::kLockOn) : Txt(txt::kLockOff));
     }
     panel->setAccessibleName(name);
   }

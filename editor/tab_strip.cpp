@@ -31,14 +31,10 @@ TabStrip::TabStrip(QWidget* parent) : QWidget(parent) {
   tabs_->setUsesScrollButtons(true);
   tabs_->setDocumentMode(true);
   tabs_->setFocusPolicy(Qt::NoFocus);
-  cmd_previous_ = MakeButton(this, "cmdPrevious", "tab_previous",
-                             Txt(txt::kPreviousTab, QStringLiteral("Previous Tab")));
-  cmd_next_ =
-      MakeButton(this, "cmdNext", "tab_next", Txt(txt::kNextTab, QStringLiteral("Next Tab")));
-  cmd_list_ =
-      MakeButton(this, "cmdTabList", "tab_list", Txt(txt::kTabList, QStringLiteral("Tab List")));
-  cmd_close_ =
-      MakeButton(this, "cmdClose", "tab_close", Txt(txt::kCloseMenuItem, QStringLiteral("Close")));
+  cmd_previous_ = MakeButton(this, "cmdPrevious", "tab_previous", Txt(txt::kPreviousTab));
+  cmd_next_ = MakeButton(this, "cmdNext", "tab_next", Txt(txt::kNextTab));
+  cmd_list_ = MakeButton(this, "cmdTabList", "tab_list", Txt(txt::kTabList));
+  cmd_close_ = MakeButton(this, "cmdClose", "tab_close", Txt(txt::kCloseMenuItem));
 
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 0);

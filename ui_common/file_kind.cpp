@@ -50,10 +50,7 @@ void MakeOwnerWritable(const QString& path) {
 }
 
 QStringList OpenFileFilters() {
-  return {Txt(txt::kAllSupportedFiles,
-              QStringLiteral("All Supported Files (*.ivc; *.ivh; *.ivt; *.gba)")),
-          Txt(txt::kScriptFiles, QStringLiteral("Script Files (*.ivc; *.ivh; *.ivt)")),
-          Txt(txt::kRomFiles, QStringLiteral("GameBoy Advance ROMs (*.gba)"))};
+  return {Txt(txt::kAllSupportedFiles), Txt(txt::kScriptFiles), Txt(txt::kRomFiles)};
 }
 
 }  // namespace korvex

@@ -52,7 +52,7 @@ QString RomDescription(const QString& path) {
   QString printable;
   for (char c : code) printable += QChar::fromLatin1(c).isPrint() ? QChar::fromLatin1(c) : u'?';
   const QString game =
-      title.empty() ? Txt(txt::kUnknownGame, QStringLiteral("Unknown game"))
+      title.empty() ? Txt(txt::kUnknownGame)
                     : QString::fromLatin1(title.data(), static_cast<qsizetype>(title.size()));
   constexpr qint64 kMegabyte = 1 << 20;
   const QString amount = size % kMegabyte == 0 ? QString::number(size / kMegabyte)

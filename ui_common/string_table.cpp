@@ -127,15 +127,14 @@ void StringTable::Load(int lcid) {
   if (texts_.isEmpty()) texts_ = english_;
 }
 
-QString StringTable::Text(int number, const QString& fallback) const {
+QString StringTable::Text(int number) const {
   if (auto it = texts_.find(number); it != texts_.end()) return it.value();
-  if (auto it = english_.find(number); it != english_.end()) return it.value();
-  return fallback;
+  return english_.value(number);
 }
 
 QString StringTable::Tr(const QString& english) const {
   const auto it = number_of_english_.find(english);
-  return it == number_of_english_.end() ? english : Text(it.value(), english);
+  return it == number_of_english_.end() ? english : Text(it.value());
 }
 
 QHash<int, QString> StringTable::Parse(const QByteArray& bytes) {

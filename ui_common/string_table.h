@@ -27,8 +27,10 @@ class StringTable {
   void Load(int lcid);
   int Language() const { return lcid_; }
 
-  // The text of a number; `fallback` when no table has it.
-  QString Text(int number, const QString& fallback = {}) const;
+  // The text of a number; empty when no table has it.
+  QString Text(int number) const;
+  // The English text of a number, whatever the language.
+  QString English(int number) const { return english_.value(number); }
   // The text in the user's language whose English text is `english`, or
   // `english` itself: for the messages the program quotes in English.
   QString Tr(const QString& english) const;
@@ -44,9 +46,8 @@ class StringTable {
 };
 
 // Short forms for the program's own code.
-inline QString Txt(int number) { return StringTable::Instance().Text(number); }
-inline QString Txt(int number, const QString& fallback) {
-  return StringTable::Instance().Text(number, fallback);
+inline QString Txt(int number) {
+  return StringTable::Instance().Text(number);
 }
 inline QString Tr(const QString& english) {
   return StringTable::Instance().Tr(english);
@@ -54,9 +55,8 @@ inline QString Tr(const QString& english) {
 // A status line of a timed run, "File loaded in 0.012 seconds.": the text
 // `number` (which ends before the time), the seconds to three places, and
 // " seconds.", in the interface's language.
-inline QString TimedStatus(int number, const QString& fallback, double seconds) {
-  return Txt(number, fallback) + QString::number(seconds, 'f', 3) +
-         Txt(txt::kSeconds, QStringLiteral(" seconds."));
+inline QString TimedStatus(int number, double seconds) {
+  return Txt(number) + QString::number(seconds, 'f', 3) + Txt(txt::kSeconds);
 }
 
 }  // namespace korvex

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/rom_image.h"
 #include "decompiler/decompiler.h"
 #include "decompiler/script_walk.h"
 
@@ -30,7 +31,7 @@ class Image {
     for (std::uint8_t b : bytes) bytes_[at_++] = b;
   }
   void Pointer(std::uint32_t offset) {
-    const std::uint32_t pointer = offset + 0x08000000;
+    const std::uint32_t pointer = OffsetToPointer(offset);
     Put({static_cast<std::uint8_t>(pointer), static_cast<std::uint8_t>(pointer >> 8),
          static_cast<std::uint8_t>(pointer >> 16), static_cast<std::uint8_t>(pointer >> 24)});
   }

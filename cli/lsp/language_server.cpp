@@ -9,10 +9,8 @@
 #include "cli/lsp/file_uri.h"
 #include "cli/lsp/message_stream.h"
 #include "core/game.h"
+#include "core/version.h"
 
-#ifndef KORVEX_VERSION
-#define KORVEX_VERSION "unknown"
-#endif
 
 namespace korvex::lsp {
 
@@ -286,7 +284,7 @@ json LanguageServer::Initialize(const json& params) {
         {"hoverProvider", true},
         {"definitionProvider", true},
         {"documentSymbolProvider", true}}},
-      {"serverInfo", {{"name", "korvex-cli"}, {"version", KORVEX_VERSION}}}};
+      {"serverInfo", {{"name", "korvex-cli"}, {"version", kVersion}}}};
 }
 
 void LanguageServer::Open(const json& params) {

@@ -96,7 +96,7 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Compiler, DataStatements, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Directives, ErasingDirectivesCheckTheRomLength) {
   rom.Fill(0x2000, 0x10, 0x00);

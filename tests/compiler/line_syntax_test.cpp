@@ -98,7 +98,7 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Compiler, LineSyntax, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CompileFixture, NativeCommandLogShowsOpcodeNameSizeAndValues) {
   CompileResult result = Compile("#org 0x1000\n\n\n\n\n\nsetvar 0x8000 0x1\ngoto 0x1234");

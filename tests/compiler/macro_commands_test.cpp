@@ -117,7 +117,7 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Compiler, MacroWords, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 using MacroErrors = CompileFixture;
 

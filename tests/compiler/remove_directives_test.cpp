@@ -170,7 +170,7 @@ const EraseCase kEraseCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Compiler, RemoveErases, ::testing::ValuesIn(kEraseCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 using RemoveDirectives = CompileFixture;
 

@@ -221,7 +221,7 @@ TEST(DecompileWalk, BadInputNeverHangsOrWrites) {
     for (int i = 0; i < 20; ++i) {
       const std::size_t at = random() % (size - 4);
       const std::uint32_t target =
-          (random() % 3 == 0) ? random() : 0x08000000 + random() % (size + 64);
+          (random() % 3 == 0) ? random() : OffsetToPointer(random() % (size + 64));
       for (int k = 0; k < 4; ++k) bytes[at + k] = static_cast<std::uint8_t>(target >> (8 * k));
     }
     const RomImage rom = RomImage::FromBytes(bytes);

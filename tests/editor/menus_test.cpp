@@ -101,8 +101,7 @@ class MenusTest : public QObject {
       QStringList captions;
       for (const MenuRow& row : MainMenuRows()) {
         if (row.parent || !(row.flags & MenuRow::kSubmenu)) continue;
-        const QString english = QString::fromUtf8(row.caption);
-        const QString caption = MenuBarCaption(Txt(row.number, english), english, used);
+        const QString caption = MenuBarCaption(Txt(row.number), table.English(row.number), used);
         captions << caption;
         const qsizetype amp = caption.indexOf(u'&');
         QVERIFY2(amp >= 0 && caption.indexOf(u'&', amp + 1) < 0, qPrintable(caption));

@@ -433,7 +433,8 @@ class ModelsTest : public QObject {
     QCOMPARE(table.Language(), 1031);
     QVERIFY(table.Text(1005) != QString("Do you want to save the changes made to the file?"));
     QVERIFY(!table.Text(1005).isEmpty());
-    QCOMPARE(table.Text(999999, "fallback"), QString("fallback"));
+    QVERIFY(table.Text(999999).isEmpty());
+    QCOMPARE(table.English(1004), QString("The specified file is empty."));
     QCOMPARE(table.Tr("Cannot open the specified file."), table.Text(1006));
     table.Load(1033);
     QCOMPARE(table.Text(1004), QString("The specified file is empty."));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 namespace gapscan {
@@ -24,6 +27,21 @@ TEST(StringTable, EveryTextExistsInEveryLanguageWithItsPlaceholders) {
     }
   }
   EXPECT_TRUE(Text(Language::kEnglish, 12).empty());
+}
+
+// The window holds no English of its own, so every named number needs its text.
+TEST(StringTable, EveryNamedNumberHasAnEnglishText) {
+  std::ifstream file(std::string(KORVEX_SOURCE_DIR) + "/gapscan/string_table.h");
+  std::stringstream header;
+  header << file.rdbuf();
+  const std::string text = header.str();
+  const std::regex constant(R"(constexpr int (k\w+) = (\d+);)");
+  int named = 0;
+  for (std::sregex_iterator it(text.begin(), text.end(), constant), end; it != end; ++it) {
+    ++named;
+    EXPECT_FALSE(Text(Language::kEnglish, std::stoi((*it)[2])).empty()) << (*it)[1];
+  }
+  EXPECT_GT(named, 0) << "no text numbers found in gapscan/string_table.h";
 }
 
 TEST(StringTable, LanguageFromLocaleOrWindowsNumber) {

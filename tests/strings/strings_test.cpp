@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -139,7 +140,7 @@ TEST_P(LanguageFile, KeepsTheShapeOfTheEnglishTexts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLanguages, LanguageFile, testing::ValuesIn(kLanguages),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // English texts are used exactly as the design quotes them, misspellings included.
 TEST(EnglishTexts, MatchTheQuotedWording) {
@@ -174,6 +175,20 @@ TEST(EnglishTexts, MatchTheQuotedWording) {
     ASSERT_TRUE(texts.count(number)) << number;
     EXPECT_EQ(texts.at(number), quoted) << number;
   }
+}
+
+// The program holds no English of its own: every named text number must have
+// its text in the English table, or the user sees an empty caption.
+TEST(EnglishTexts, CoverEveryNamedNumber) {
+  const std::string header = ReadWholeFile(std::string(KORVEX_SOURCE_DIR) + "/ui_common/ui_texts.h");
+  const std::regex constant(R"(constexpr int (k\w+) = (\d+);)");
+  const auto& texts = Load(1033).texts;
+  int named = 0;
+  for (std::sregex_iterator it(header.begin(), header.end(), constant), end; it != end; ++it) {
+    ++named;
+    EXPECT_TRUE(texts.count(std::stoi((*it)[2]))) << (*it)[1] << " has no English text";
+  }
+  EXPECT_GT(named, 0) << "no text numbers found in ui_texts.h";
 }
 
 // The checks above rely on the reader reporting every malformed line.

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/rom_image.h"
+
 namespace korvex::testing {
 
 class RomBuilder {
@@ -62,9 +64,9 @@ class RomBuilder {
     Word(offset, static_cast<std::uint16_t>(value));
     return Word(offset + 2, static_cast<std::uint16_t>(value >> 16));
   }
-  // A ROM pointer to a file offset (offset + 0x08000000), little-endian.
+  // A ROM pointer to a file offset, little-endian.
   RomBuilder& Pointer(std::size_t offset, std::uint32_t target) {
-    return Dword(offset, target + 0x08000000);
+    return Dword(offset, OffsetToPointer(target));
   }
 
   const std::vector<std::uint8_t>& Build() const { return bytes_; }

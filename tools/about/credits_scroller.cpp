@@ -1,5 +1,6 @@
 #include "tools/about/credits_scroller.h"
 
+#include "core/version.h"
 #include "ui_common/string_table.h"
 #include "ui_common/ui_texts.h"
 
@@ -14,31 +15,18 @@ struct Credit {
 
 // The people who made Korvex what it is.
 constexpr Credit kCredits[] = {
-    {"Ilka Marr, Tomasz Brenn", 9005},
-    {"Quentin Ashby", 9005},
-    {"Sabeth Lorwen, Dario Feld", 9006},
-    {"Noor Haddou, Jun Okabe", 9006},
-    {"Kestrel Vane", 9006},
-    {"Mirela Costa", 9007},
-    {"Henrik Dahlgren, Priya Solanki", 9007},
-    {"Odile Farrant", 9007},
-    {"Tavish Kerr", 9008},
-    {"Lumi Aaltonen, Rafael Ibarra", 9008},
-    {"The Korvex community", 9008},
+    {"Ilka Marr, Tomasz Brenn", txt::kAlphaTesting},
+    {"Quentin Ashby", txt::kAlphaTesting},
+    {"Sabeth Lorwen, Dario Feld", txt::kBetaTesting},
+    {"Noor Haddou, Jun Okabe", txt::kBetaTesting},
+    {"Kestrel Vane", txt::kBetaTesting},
+    {"Mirela Costa", txt::kReverseEngineering},
+    {"Henrik Dahlgren, Priya Solanki", txt::kReverseEngineering},
+    {"Odile Farrant", txt::kReverseEngineering},
+    {"Tavish Kerr", txt::kScriptingResearch},
+    {"Lumi Aaltonen, Rafael Ibarra", txt::kScriptingResearch},
+    {"The Korvex community", txt::kScriptingResearch},
 };
-
-QString RoleText(int number) {
-  switch (number) {
-    case 9005:
-      return Txt(number, QStringLiteral("Alpha testing"));
-    case 9006:
-      return Txt(number, QStringLiteral("Beta testing"));
-    case 9007:
-      return Txt(number, QStringLiteral("Command reverse engineering"));
-    default:
-      return Txt(number, QStringLiteral("Scripting research"));
-  }
-}
 
 }  // namespace
 
@@ -47,24 +35,19 @@ QString LegalLine() {
 }
 
 QString AboutVersionText() {
-  return QStringLiteral("v%1.%2.%3")
-      .arg(KORVEX_VERSION_MAJOR)
-      .arg(KORVEX_VERSION_MINOR)
-      .arg(KORVEX_VERSION_PATCH);
+  return u'v' + QString::fromLatin1(kVersion);
 }
 
 std::vector<CreditLine> AboutLines() {
   std::vector<CreditLine> lines = {
-      {Txt(txt::kDescription, QStringLiteral("Description")), CreditLine::Style::kHeading},
-      {Txt(txt::kAboutTagline, QStringLiteral("A whole new scripting experience.")),
-       CreditLine::Style::kNormal},
+      {Txt(txt::kDescription), CreditLine::Style::kHeading},
+      {Txt(txt::kAboutTagline), CreditLine::Style::kNormal},
       {LegalLine(), CreditLine::Style::kGreyed},
-      {Txt(txt::kThanksAndGreetings, QStringLiteral("Thanks and greetings")),
-       CreditLine::Style::kHeading},
+      {Txt(txt::kThanksAndGreetings), CreditLine::Style::kHeading},
   };
   for (const Credit& credit : kCredits) {
     lines.push_back(
-        {QString::fromUtf8(credit.names) + QStringLiteral(" \u2013 ") + RoleText(credit.role),
+        {QString::fromUtf8(credit.names) + QStringLiteral(" \u2013 ") + Txt(credit.role),
          CreditLine::Style::kNormal});
   }
   return lines;

@@ -24,14 +24,14 @@ constexpr int kFirstTop = 112;
 
 FrmAbout::FrmAbout(QWidget* owner) : QDialog(owner, Qt::Tool), lines_(AboutLines()) {
   setObjectName(QStringLiteral("frmAbout"));
-  setWindowTitle(Txt(txt::kAbout, QStringLiteral("About")));
+  setWindowTitle(Txt(txt::kAbout));
   setFixedSize(kWidth, kHeight);
 
   const int line_height = QFontMetrics(LineFont(CreditLine::Style::kHeading)).lineSpacing() + 4;
   scroller_ =
       std::make_unique<CreditsScroller>(static_cast<int>(lines_.size()), kFirstTop, line_height);
 
-  cmd_yay_ = new QPushButton(Txt(txt::kYay, QStringLiteral("Yay!")), this);
+  cmd_yay_ = new QPushButton(Txt(txt::kYay), this);
   cmd_yay_->setObjectName(QStringLiteral("cmdYay"));
   cmd_yay_->setDefault(true);
   cmd_yay_->adjustSize();

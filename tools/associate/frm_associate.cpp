@@ -15,9 +15,9 @@ namespace korvex {
 namespace {
 
 ScriptTypeNames TypeNames() {
-  return {.code = Txt(txt::kIvrelCodeFile, QStringLiteral("Ivrel Code File")),
-          .header = Txt(txt::kIvrelHeaderFile, QStringLiteral("Ivrel Header File")),
-          .template_file = Txt(txt::kScriptTemplateFile, QStringLiteral("Script Template File"))};
+  return {.code = Txt(txt::kIvrelCodeFile),
+          .header = Txt(txt::kIvrelHeaderFile),
+          .template_file = Txt(txt::kScriptTemplateFile)};
 }
 
 QCheckBox* MakeCheckBox(QWidget* parent, const QString& caption, const char* name) {
@@ -32,18 +32,14 @@ QCheckBox* MakeCheckBox(QWidget* parent, const QString& caption, const char* nam
 FrmAssociate::FrmAssociate(const AssociationPlaces& places, QWidget* owner)
     : QDialog(owner, Qt::Tool), model_(places, TypeNames()) {
   setObjectName(QStringLiteral("frmAssociate"));
-  setWindowTitle(Txt(txt::kAssociate, QStringLiteral("Associate")));
+  setWindowTitle(Txt(txt::kAssociate));
   setModal(false);
 
-  chk_assoc_ = MakeCheckBox(
-      this, Txt(txt::kAssociateScripts, QStringLiteral("Associate IVC/IVH/IVT files with Korvex")),
-      "chkAssoc");
-  chk_integrate_ = MakeCheckBox(
-      this, Txt(txt::kAssociateRoms, QStringLiteral("Associate GBA files with Korvex")),
-      "chkIntegrate");
-  QDialogButtonBox* buttons = MakeDialogButtons(
-      this, {Txt(txt::kApply, QStringLiteral("Apply")), QStringLiteral("cmdApply")},
-      {Txt(txt::kCancel, QStringLiteral("Cancel")), QStringLiteral("cmdCancel")});
+  chk_assoc_ = MakeCheckBox(this, Txt(txt::kAssociateScripts), "chkAssoc");
+  chk_integrate_ = MakeCheckBox(this, Txt(txt::kAssociateRoms), "chkIntegrate");
+  QDialogButtonBox* buttons =
+      MakeDialogButtons(this, {Txt(txt::kApply), QStringLiteral("cmdApply")},
+                        {Txt(txt::kCancel), QStringLiteral("cmdCancel")});
   for (QPushButton* button : buttons->findChildren<QPushButton*>()) {
     button->setAccessibleName(button->text().remove(u'&'));
   }
@@ -78,14 +74,10 @@ void FrmAssociate::showEvent(QShowEvent* event) {
 
 void FrmAssociate::OnApply() {
   model_.Apply();
-  ShowMessage(
-      this,
-      AssociationMessage(model_.Boxes(),
-                         Txt(txt::kAssociatedSuccessfully,
-                             QStringLiteral("Files have been associated successfully.")),
-                         Txt(txt::kDisassociatedSuccessfully,
-                             QStringLiteral("Files have been disassociated successfully."))),
-      MsgIcon::kInformation);
+  ShowMessage(this,
+              AssociationMessage(model_.Boxes(), Txt(txt::kAssociatedSuccessfully),
+                                 Txt(txt::kDisassociatedSuccessfully)),
+              MsgIcon::kInformation);
   accept();
 }
 

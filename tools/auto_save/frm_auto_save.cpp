@@ -20,12 +20,10 @@ namespace korvex {
 FrmAutoSave::FrmAutoSave(const QString& settings_path, QWidget* owner)
     : QDialog(owner, Qt::Tool), settings_(settings_path) {
   setObjectName(QStringLiteral("frmAutoSave"));
-  setWindowTitle(Txt(txt::kAutoSave, QStringLiteral("Auto Save")));
+  setWindowTitle(Txt(txt::kAutoSave));
   setModal(false);
 
-  chk_auto_save_ = new QCheckBox(
-      Txt(txt::kAutoSaveEvery, QStringLiteral("Save IVC/IVH/IVT files automatically every:")),
-      this);
+  chk_auto_save_ = new QCheckBox(Txt(txt::kAutoSaveEvery), this);
   chk_auto_save_->setObjectName(QStringLiteral("chkAutoSave"));
   scr_interval_ = new QScrollBar(Qt::Horizontal, this);
   scr_interval_->setObjectName(QStringLiteral("scrInterval"));
@@ -40,16 +38,15 @@ FrmAutoSave::FrmAutoSave(const QString& settings_path, QWidget* owner)
   txt_interval_->setFixedWidth(
       txt_interval_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
   txt_interval_->installEventFilter(this);
-  lbl_seconds_ = new QLabel(Txt(txt::kSeconds, QStringLiteral(" seconds.")), this);
+  lbl_seconds_ = new QLabel(Txt(txt::kSeconds), this);
   lbl_seconds_->setObjectName(QStringLiteral("lblSeconds"));
   // The box and the bar are read out as the sentence they stand in.
   const QString spoken = chk_auto_save_->text().remove(u'&') + lbl_seconds_->text();
   txt_interval_->setAccessibleName(spoken);
   scr_interval_->setAccessibleName(spoken);
 
-  QDialogButtonBox* buttons =
-      MakeDialogButtons(this, {Txt(txt::kOK, QStringLiteral("OK")), QStringLiteral("cmdOk")},
-                        {Txt(txt::kCancel, QStringLiteral("Cancel")), QStringLiteral("cmdCancel")});
+  QDialogButtonBox* buttons = MakeDialogButtons(this, {Txt(txt::kOK), QStringLiteral("cmdOk")},
+                                                {Txt(txt::kCancel), QStringLiteral("cmdCancel")});
 
   auto* interval = new QHBoxLayout;
   interval->addSpacing(20);

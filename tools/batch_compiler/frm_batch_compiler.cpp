@@ -51,8 +51,6 @@ void Fill(QListWidget* list, const QStringList& names) {
 
 constexpr int kIncludeTexts[kStdHeaderCount] = {txt::kIncludeStd, txt::kIncludeStdItems,
                                                 txt::kIncludeStdPoke, txt::kIncludeStdAttacks};
-constexpr const char* kIncludeEnglish[kStdHeaderCount] = {"Include STD", "Include STDItems",
-                                                          "Include STDPoke", "Include STDAttacks"};
 constexpr const char* kIncludeNames[kStdHeaderCount] = {"chkStd", "chkStdItems", "chkStdPoke",
                                                         "chkStdAttacks"};
 
@@ -61,10 +59,10 @@ constexpr const char* kIncludeNames[kStdHeaderCount] = {"chkStd", "chkStdItems",
 FrmBatchCompiler::FrmBatchCompiler(BatchCompilerHost host, QWidget* owner)
     : QDialog(owner, Qt::Tool), host_(std::move(host)) {
   setObjectName(QStringLiteral("frmBatch"));
-  setWindowTitle(Txt(txt::kBatchCompiler, QStringLiteral("Batch Compiler")));
+  setWindowTitle(Txt(txt::kBatchCompiler));
   setModal(false);
 
-  lbl_rom_ = new QLabel(Txt(txt::kBatchRom, QStringLiteral("ROM")), this);
+  lbl_rom_ = new QLabel(Txt(txt::kBatchRom), this);
   Named(lbl_rom_, "lblRom", lbl_rom_->text());
   txt_rom_ = Named(new QLineEdit(this), "txtRom", lbl_rom_->text());
   txt_rom_->setReadOnly(true);
@@ -73,7 +71,7 @@ FrmBatchCompiler::FrmBatchCompiler(BatchCompilerHost host, QWidget* owner)
   cmd_rom_->setAutoDefault(false);
   cmd_rom_->setMaximumWidth(cmd_rom_->fontMetrics().horizontalAdvance(QStringLiteral("....")) * 3);
 
-  lbl_files_ = new QLabel(Txt(txt::kBatchFiles, QStringLiteral("IVC/IVH Files")), this);
+  lbl_files_ = new QLabel(Txt(txt::kBatchFiles), this);
   Named(lbl_files_, "lblFiles", lbl_files_->text());
   lst_scripts_ =
       Named(new QListWidget(this), "lstScripts", lbl_files_->text() + QStringLiteral(" (IVC)"));
@@ -81,28 +79,27 @@ FrmBatchCompiler::FrmBatchCompiler(BatchCompilerHost host, QWidget* owner)
       Named(new QListWidget(this), "lstHeaders", lbl_files_->text() + QStringLiteral(" (IVH)"));
   lbl_files_->setBuddy(lst_scripts_);
 
-  cmd_browse_ = new QPushButton(Txt(txt::kBatchBrowse, QStringLiteral("Browse...")), this);
+  cmd_browse_ = new QPushButton(Txt(txt::kBatchBrowse), this);
   Named(cmd_browse_, "cmdBrowse", cmd_browse_->text());
-  cmd_compile_ = new QPushButton(Txt(txt::kBatchCompile, QStringLiteral("Compile")), this);
+  cmd_compile_ = new QPushButton(Txt(txt::kBatchCompile), this);
   Named(cmd_compile_, "cmdCompile", cmd_compile_->text());
   cmd_compile_->setEnabled(false);
-  cmd_cancel_ = new QPushButton(Txt(txt::kCancel, QStringLiteral("Cancel")), this);
+  cmd_cancel_ = new QPushButton(Txt(txt::kCancel), this);
   Named(cmd_cancel_, "cmdCancel", cmd_cancel_->text());
   cmd_cancel_->hide();
   for (QPushButton* b : {cmd_browse_, cmd_compile_, cmd_cancel_}) b->setAutoDefault(false);
-  chk_select_all_ = new QCheckBox(Txt(txt::kBatchSelectAll, QStringLiteral("Select All")), this);
+  chk_select_all_ = new QCheckBox(Txt(txt::kBatchSelectAll), this);
   Named(chk_select_all_, "chkSelectAll", chk_select_all_->text());
 
-  fra_options_ = new QGroupBox(Txt(txt::kBatchOptions, QStringLiteral("Options")), this);
+  fra_options_ = new QGroupBox(Txt(txt::kBatchOptions), this);
   Named(fra_options_, "fraOptions", fra_options_->title());
   auto* options = new QVBoxLayout(fra_options_);
   for (int i = 0; i < kStdHeaderCount; ++i) {
-    auto* box =
-        new QCheckBox(Txt(kIncludeTexts[i], QString::fromLatin1(kIncludeEnglish[i])), fra_options_);
+    auto* box = new QCheckBox(Txt(kIncludeTexts[i]), fra_options_);
     chk_include_[i] = Named(box, kIncludeNames[i], box->text());
     options->addWidget(box);
   }
-  chk_show_log_ = new QCheckBox(Txt(txt::kBatchShowLog, QStringLiteral("Show Log")), fra_options_);
+  chk_show_log_ = new QCheckBox(Txt(txt::kBatchShowLog), fra_options_);
   Named(chk_show_log_, "chkShowLog", chk_show_log_->text());
   options->addWidget(chk_show_log_);
 
@@ -172,10 +169,10 @@ void FrmBatchCompiler::Open() {
     SyncSelectAll();
     txt_rom_->setText(settings.last_file);
     chk_show_log_->setChecked(host_.log_shown ? host_.log_shown() : true);
-    const QDir data(host_.program_folder);
+    const QDir program_folder(host_.program_folder);
     for (int i = 0; i < kStdHeaderCount; ++i) {
       const bool present =
-          QFileInfo(data.filePath(StdHeaderFile(static_cast<StdHeader>(i)))).isFile();
+          QFileInfo(program_folder.filePath(StdHeaderFile(static_cast<StdHeader>(i)))).isFile();
       chk_include_[i]->setEnabled(present);
       chk_include_[i]->setChecked(present && settings.include[i]);
     }
@@ -215,17 +212,13 @@ void FrmBatchCompiler::FillLists() {
 
 void FrmBatchCompiler::ChooseRom() {
   const QString path = QFileDialog::getOpenFileName(
-      this, QString(), QFileInfo(txt_rom_->text()).absolutePath(),
-      Txt(txt::kRomFiles, QStringLiteral("GameBoy Advance ROMs (*.gba)")));
+      this, QString(), QFileInfo(txt_rom_->text()).absolutePath(), Txt(txt::kRomFiles));
   if (!path.isEmpty() && QFileInfo(path).isFile()) SetRomPath(path);
 }
 
 void FrmBatchCompiler::ChooseFolder() {
-  const QString folder = QFileDialog::getExistingDirectory(
-      this,
-      Txt(txt::kChooseScriptFolder,
-          QStringLiteral("Choose the folder which contains your scripts:")),
-      folder_);
+  const QString folder =
+      QFileDialog::getExistingDirectory(this, Txt(txt::kChooseScriptFolder), folder_);
   if (!folder.isEmpty()) SetFolder(folder);
 }
 
@@ -249,8 +242,7 @@ void FrmBatchCompiler::SyncSelectAll() {
 }
 
 void FrmBatchCompiler::ShowSelectAll(bool all_ticked) {
-  const QString caption = all_ticked ? Txt(txt::kBatchDeselectAll, QStringLiteral("Deselect All"))
-                                     : Txt(txt::kBatchSelectAll, QStringLiteral("Select All"));
+  const QString caption = all_ticked ? Txt(txt::kBatchDeselectAll) : Txt(txt::kBatchSelectAll);
   chk_select_all_->setText(caption);
   chk_select_all_->setAccessibleName(caption);
 }
@@ -284,8 +276,7 @@ void FrmBatchCompiler::Compile() {
   job.scripts = Ticked(lst_scripts_);
   job.headers = Ticked(lst_headers_);
   if (job.scripts.isEmpty() && job.headers.isEmpty()) {
-    ShowMessage(this, Txt(txt::kNoScriptsSelected, QStringLiteral("No script files selected.")),
-                MsgIcon::kWarning);
+    ShowMessage(this, Txt(txt::kNoScriptsSelected), MsgIcon::kWarning);
     return;
   }
   job.rom_path = txt_rom_->text();

@@ -135,7 +135,7 @@ CalculatorPanel::CalculatorPanel(QWidget* focus_home, QWidget* parent)
   grid->addLayout(options, 1, 0, 1, 3);
   AddButton(1, 3, QStringLiteral("CE"), CalcKey::kClearEntry);
   // Two buttons read "C": the digit and this one, which screen readers call Clear.
-  AddButton(1, 4, QStringLiteral("C"), CalcKey::kClear, Txt(txt::kClear, QStringLiteral("Clear")));
+  AddButton(1, 4, QStringLiteral("C"), CalcKey::kClear, Txt(txt::kClear));
   for (const ButtonRow& b : kButtons) {
     AddButton(b.row, b.column, QString::fromUtf8(b.caption), b.key);
   }

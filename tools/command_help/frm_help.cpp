@@ -27,10 +27,9 @@ QString FromUtf8(const std::string& text) {
 
 HelpWords LocalWords() {
   HelpWords words;
-  words.needed_bytes = Txt(txt::kNeededBytes, QStringLiteral("Needed Bytes: ")).toStdString();
-  words.parameters = Txt(txt::kParameters, QStringLiteral("Parameters:")).toStdString();
-  words.no_parameters =
-      Txt(txt::kNoParametersRequired, QStringLiteral("No parameters required.")).toStdString();
+  words.needed_bytes = Txt(txt::kNeededBytes).toStdString();
+  words.parameters = Txt(txt::kParameters).toStdString();
+  words.no_parameters = Txt(txt::kNoParametersRequired).toStdString();
   words.game_note = Txt(txt::kGameNote).toStdString();
   return words;
 }
@@ -45,7 +44,7 @@ void PlaceLabel(QLabel* label, int x, int y, int width) {
 
 FrmHelp::FrmHelp(QWidget* owner) : QDialog(owner, Qt::Tool) {
   setObjectName(QStringLiteral("frmHelp"));
-  const QString caption = Txt(txt::kCommandHelp, QStringLiteral("Command Help"));
+  const QString caption = Txt(txt::kCommandHelp);
   setWindowTitle(caption);
   setAccessibleName(caption);
   setModal(false);

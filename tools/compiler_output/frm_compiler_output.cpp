@@ -37,7 +37,7 @@ void PutOnClipboard(const QString& text) {
 
 FrmCompilerOutput::FrmCompilerOutput(QWidget* owner) : QDialog(owner, Qt::Tool) {
   setObjectName(QStringLiteral("frmCompilerOutput"));
-  setWindowTitle(Txt(txt::kCompilerOutput, QStringLiteral("Compiler Output")));
+  setWindowTitle(Txt(txt::kCompilerOutput));
   setModal(false);
 
   txt_log_ = new QPlainTextEdit(this);
@@ -47,15 +47,15 @@ FrmCompilerOutput::FrmCompilerOutput(QWidget* owner) : QDialog(owner, Qt::Tool) 
   txt_log_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   txt_log_->setLineWrapMode(QPlainTextEdit::NoWrap);
 
-  cmd_clear_ = new QPushButton(Txt(txt::kClear, QStringLiteral("Clear")), this);
+  cmd_clear_ = new QPushButton(Txt(txt::kClear), this);
   cmd_clear_->setObjectName(QStringLiteral("cmdClear"));
-  cmd_save_ = new QPushButton(Txt(txt::kSaveLog, QStringLiteral("Save...")), this);
+  cmd_save_ = new QPushButton(Txt(txt::kSaveLog), this);
   cmd_save_->setObjectName(QStringLiteral("cmdSave"));
-  cmd_close_ = new QPushButton(Txt(txt::kClose, QStringLiteral("Close")), this);
+  cmd_close_ = new QPushButton(Txt(txt::kClose), this);
   cmd_close_->setObjectName(QStringLiteral("cmdClose"));
   cmd_close_->setDefault(true);
 
-  fra_offsets_ = new QGroupBox(Txt(txt::kDynamicOffsets, QStringLiteral("Dynamic Offsets")), this);
+  fra_offsets_ = new QGroupBox(Txt(txt::kDynamicOffsets), this);
   fra_offsets_->setObjectName(QStringLiteral("fraOffsets"));
   lst_labels_ = new QListWidget(fra_offsets_);
   lst_labels_->setObjectName(QStringLiteral("lstLabels"));
@@ -68,7 +68,7 @@ FrmCompilerOutput::FrmCompilerOutput(QWidget* owner) : QDialog(owner, Qt::Tool) 
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   }
-  cmd_copy_ = new QPushButton(Txt(txt::kCopy, QStringLiteral("Copy")), fra_offsets_);
+  cmd_copy_ = new QPushButton(Txt(txt::kCopy), fra_offsets_);
   cmd_copy_->setObjectName(QStringLiteral("cmdCopy"));
   cmd_copy_->setEnabled(false);
 
@@ -221,13 +221,11 @@ void FrmCompilerOutput::CopySelected() {
 
 void FrmCompilerOutput::SaveLog() {
   if (!model_.CanSave()) return;
-  const QString path = QFileDialog::getSaveFileName(
-      this, QString(), QString(),
-      Txt(txt::kCompilerLogFiles, QStringLiteral("Compiler Log (*.log)")));
+  const QString path =
+      QFileDialog::getSaveFileName(this, QString(), QString(), Txt(txt::kCompilerLogFiles));
   if (path.isEmpty()) return;
   if (!model_.SaveLog(path)) {
-    ShowMessage(this, Txt(txt::kFileNotSaved, QStringLiteral("The file could not be saved.")),
-                MsgIcon::kWarning);
+    ShowMessage(this, Txt(txt::kFileNotSaved), MsgIcon::kWarning);
   }
 }
 

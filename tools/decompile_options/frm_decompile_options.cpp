@@ -22,38 +22,37 @@ FrmDecompileOptions::FrmDecompileOptions(const QString& settings_path, qint64 ro
                                          QWidget* owner)
     : QDialog(owner, Qt::Tool), settings_(settings_path), model_(rom_size) {
   setObjectName(QStringLiteral("frmDecompileOptions"));
-  setWindowTitle(Txt(txt::kDecompileOptions, QStringLiteral("Decompile Options")));
+  setWindowTitle(Txt(txt::kDecompileOptions));
   setModal(false);
 
-  auto* fra_mode = new QGroupBox(Txt(txt::kDecompileMode, QStringLiteral("Decompile Mode")), this);
+  auto* fra_mode = new QGroupBox(Txt(txt::kDecompileMode), this);
   fra_mode->setObjectName(QStringLiteral("fraMode"));
   auto* mode_group = new QButtonGroup(this);
   const struct {
     DecompileMode mode;
     int number;
-    const char* english;
     const char* name;
-  } modes[] = {{DecompileMode::kEnhanced, 7002, "Enhanced", "optEnhanced"},
-               {DecompileMode::kNormal, 7003, "Normal", "optNormal"},
-               {DecompileMode::kStrict, 7004, "Strict", "optStrict"}};
+  } modes[] = {{DecompileMode::kEnhanced, txt::kEnhanced, "optEnhanced"},
+               {DecompileMode::kNormal, txt::kNormal, "optNormal"},
+               {DecompileMode::kStrict, txt::kStrict, "optStrict"}};
   auto* mode_layout = new QVBoxLayout(fra_mode);
   for (const auto& m : modes) {
-    auto* option = new QRadioButton(Txt(m.number, QString::fromLatin1(m.english)), fra_mode);
+    auto* option = new QRadioButton(Txt(m.number), fra_mode);
     option->setObjectName(QString::fromLatin1(m.name));
     mode_group->addButton(option, static_cast<int>(m.mode));
     opt_mode_[static_cast<int>(m.mode)] = option;
     mode_layout->addWidget(option);
   }
-  chk_comments_ = new QCheckBox(Txt(txt::kComments, QStringLiteral("Comments")), fra_mode);
+  chk_comments_ = new QCheckBox(Txt(txt::kComments), fra_mode);
   chk_comments_->setObjectName(QStringLiteral("chkComments"));
-  chk_refactoring_ = new QCheckBox(Txt(txt::kRefactoring, QStringLiteral("Refactoring")), fra_mode);
+  chk_refactoring_ = new QCheckBox(Txt(txt::kRefactoring), fra_mode);
   chk_refactoring_->setObjectName(QStringLiteral("chkRefactoring"));
   mode_layout->addSpacing(6);
   mode_layout->addWidget(chk_comments_);
   mode_layout->addWidget(chk_refactoring_);
   mode_layout->addStretch();
 
-  fra_comments_ = new QGroupBox(Txt(txt::kCommentsToUse, QStringLiteral("Comments to use")), this);
+  fra_comments_ = new QGroupBox(Txt(txt::kCommentsToUse), this);
   fra_comments_->setObjectName(QStringLiteral("fraComments"));
   auto* comment_group = new QButtonGroup(this);
   auto* comment_layout = new QHBoxLayout(fra_comments_);
@@ -65,8 +64,7 @@ FrmDecompileOptions::FrmDecompileOptions(const QString& settings_path, qint64 ro
   }
   comment_layout->addStretch();
 
-  fra_refactoring_ =
-      new QGroupBox(Txt(txt::kRefactoringCheck, QStringLiteral("Refactoring")), this);
+  fra_refactoring_ = new QGroupBox(Txt(txt::kRefactoringCheck), this);
   fra_refactoring_->setObjectName(QStringLiteral("fraRefactoring"));
   lbl_dynamic_ = new QLabel(QStringLiteral("#dynamic"), fra_refactoring_);
   lbl_dynamic_->setObjectName(QStringLiteral("lblDynamic"));
@@ -86,9 +84,9 @@ FrmDecompileOptions::FrmDecompileOptions(const QString& settings_path, qint64 ro
   refactor_layout->addWidget(txt_dynamic_);
   refactor_layout->addStretch();
 
-  QDialogButtonBox* buttons = MakeDialogButtons(
-      this, {Txt(txt::kApply, QStringLiteral("Apply")), QStringLiteral("cmdApply")},
-      {Txt(txt::kDecompileOptionsCancel, QStringLiteral("Cancel")), QStringLiteral("cmdCancel")});
+  QDialogButtonBox* buttons =
+      MakeDialogButtons(this, {Txt(txt::kApply), QStringLiteral("cmdApply")},
+                        {Txt(txt::kDecompileOptionsCancel), QStringLiteral("cmdCancel")});
 
   auto* right = new QVBoxLayout;
   right->addWidget(fra_comments_);

@@ -11,12 +11,11 @@ namespace korvex {
 namespace {
 
 QString DoesNotOccur() {
-  return Txt(txt::kStringDoesNotOccur,
-             QStringLiteral("The specified string does not occur in the text."));
+  return Txt(txt::kStringDoesNotOccur);
 }
 
 QString SearchCompleted() {
-  return Txt(txt::kSearchCompleted, QStringLiteral("Search completed."));
+  return Txt(txt::kSearchCompleted);
 }
 
 }  // namespace
@@ -52,10 +51,9 @@ int CountOccurrences(QStringView text, QStringView what) {
 }
 
 QString ReplacementReport(int count) {
-  const QString made =
-      count < 2 ? Txt(txt::kOneReplacement, QStringLiteral("1 replacement was made."))
-                : Txt(txt::kReplacementsMade, QStringLiteral("x replacements were made."))
-                      .replace(u'x', QString::number(count));
+  const QString made = count < 2
+                           ? Txt(txt::kOneReplacement)
+                           : Txt(txt::kReplacementsMade).replace(u'x', QString::number(count));
   return SearchCompleted() + u' ' + made;
 }
 
@@ -159,11 +157,10 @@ void FindReplaceModel::SearchStep(bool replacing) {
   }
   if (Count() > 0) {
     s_ = 1;
-    Say(Txt(txt::kRestartingSearch,
-            QStringLiteral("No more recurrences found.\nRestarting search at the beginning.")));
+    Say(Txt(txt::kRestartingSearch));
     SelectMatch(FoldedText(), folded_find, false);
   } else {
-    Say(Txt(txt::kStringNotFound, QStringLiteral("The specified string was not found.")));
+    Say(Txt(txt::kStringNotFound));
   }
 }
 

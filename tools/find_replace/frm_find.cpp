@@ -36,11 +36,11 @@ QPushButton* Button(const QString& caption, const char* name, QWidget* parent) {
 
 FrmFind::FrmFind(QWidget* owner) : QDialog(owner, Qt::Tool) {
   setObjectName(QStringLiteral("frmFind"));
-  setWindowTitle(Txt(txt::kFindAndReplace, QStringLiteral("Find and Replace")));
+  setWindowTitle(Txt(txt::kFindAndReplace));
   setModal(false);
 
-  const QString find_caption = Txt(txt::kFindWhat, QStringLiteral("Find what"));
-  const QString replace_caption = Txt(txt::kReplaceWith, QStringLiteral("Replace with"));
+  const QString find_caption = Txt(txt::kFindWhat);
+  const QString replace_caption = Txt(txt::kReplaceWith);
   auto* lbl_find = Named(new QLabel(find_caption, this), "lblFind");
   auto* lbl_replace = Named(new QLabel(replace_caption, this), "lblReplace");
   txt_find_ = Named(new QLineEdit(this), "txtFind");
@@ -50,16 +50,15 @@ FrmFind::FrmFind(QWidget* owner) : QDialog(owner, Qt::Tool) {
   lbl_find->setBuddy(txt_find_);
   lbl_replace->setBuddy(txt_replace_);
   txt_find_->setMinimumWidth(240);
-  const QString match_caption = Txt(txt::kMatchCase, QStringLiteral("Match case"));
+  const QString match_caption = Txt(txt::kMatchCase);
   chk_match_case_ = Named(new QCheckBox(match_caption, this), "chkMatchCase");
   chk_match_case_->setAccessibleName(match_caption);
 
-  cmd_find_next_ = Button(Txt(txt::kFindNext, QStringLiteral("Find Next")), "cmdFindNext", this);
-  cmd_replace_ = Button(Txt(txt::kReplace, QStringLiteral("Replace")), "cmdReplace", this);
-  cmd_replace_all_ =
-      Button(Txt(txt::kReplaceAll, QStringLiteral("Replace All")), "cmdReplaceAll", this);
-  cmd_reset_ = Button(Txt(txt::kReset, QStringLiteral("Reset")), "cmdReset", this);
-  cmd_cancel_ = Button(Txt(txt::kCancel, QStringLiteral("Cancel")), "cmdCancel", this);
+  cmd_find_next_ = Button(Txt(txt::kFindNext), "cmdFindNext", this);
+  cmd_replace_ = Button(Txt(txt::kReplace), "cmdReplace", this);
+  cmd_replace_all_ = Button(Txt(txt::kReplaceAll), "cmdReplaceAll", this);
+  cmd_reset_ = Button(Txt(txt::kReset), "cmdReset", this);
+  cmd_cancel_ = Button(Txt(txt::kCancel), "cmdCancel", this);
   // Enter in the find box presses Find Next.
   cmd_find_next_->setDefault(true);
 

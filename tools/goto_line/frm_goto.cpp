@@ -18,10 +18,10 @@ namespace korvex {
 
 FrmGoto::FrmGoto(QWidget* owner) : QDialog(owner, Qt::Tool) {
   setObjectName(QStringLiteral("frmGoto"));
-  setWindowTitle(Txt(txt::kGotoLine, QStringLiteral("Goto Line")));
+  setWindowTitle(Txt(txt::kGotoLine));
   setModal(false);
 
-  const QString caption = Txt(txt::kLineNumber, QStringLiteral("Line number"));
+  const QString caption = Txt(txt::kLineNumber);
   auto* lbl_line_num = new QLabel(caption, this);
   lbl_line_num->setObjectName(QStringLiteral("lblLineNum"));
   txt_line_num_ = new QLineEdit(this);
@@ -31,8 +31,8 @@ FrmGoto::FrmGoto(QWidget* owner) : QDialog(owner, Qt::Tool) {
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
   lbl_line_num->setBuddy(txt_line_num_);
 
-  const QString ok = Txt(txt::kOK, QStringLiteral("OK"));
-  const QString cancel = Txt(txt::kCancel, QStringLiteral("Cancel"));
+  const QString ok = Txt(txt::kOK);
+  const QString cancel = Txt(txt::kCancel);
   QDialogButtonBox* buttons =
       MakeDialogButtons(this, {ok, QStringLiteral("cmdOk")}, {cancel, QStringLiteral("cmdCancel")});
   cmd_ok_ = buttons->findChild<QPushButton*>(QStringLiteral("cmdOk"));

@@ -66,11 +66,11 @@ FrmHexViewer::FrmHexViewer(const QString& settings_path, std::function<QString()
                            QWidget* owner)
     : QDialog(owner, Qt::Tool), settings_(settings_path), rom_path_(std::move(rom_path)) {
   setObjectName(QStringLiteral("frmHexViewer"));
-  setWindowTitle(Txt(txt::kHexViewer, QStringLiteral("Hex Viewer")));
+  setWindowTitle(Txt(txt::kHexViewer));
   setModal(false);
 
   const QFont dump_font = EditorFont(QString::fromLatin1(kDefaultFontName), kDumpPoints);
-  const QString offset_word = Txt(txt::kHexOffset, QStringLiteral("Offset"));
+  const QString offset_word = Txt(txt::kHexOffset);
 
   txt_prefix_ = new QLineEdit(QStringLiteral("0x"), this);
   txt_prefix_->setObjectName(QStringLiteral("txtPrefix"));
@@ -103,7 +103,7 @@ FrmHexViewer::FrmHexViewer(const QString& settings_path, std::function<QString()
 
   txt_hex_ = new QPlainTextEdit(this);
   txt_hex_->setObjectName(QStringLiteral("txtHex"));
-  txt_hex_->setAccessibleName(Txt(txt::kHexViewer, QStringLiteral("Hex Viewer")));
+  txt_hex_->setAccessibleName(Txt(txt::kHexViewer));
   txt_hex_->setReadOnly(true);
   txt_hex_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
   txt_hex_->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -124,8 +124,7 @@ FrmHexViewer::FrmHexViewer(const QString& settings_path, std::function<QString()
 
   txt_status_ = new QLineEdit(this);
   txt_status_->setObjectName(QStringLiteral("txtStatus"));
-  txt_status_->setAccessibleName(offset_word + QStringLiteral(" / ") +
-                                 Txt(txt::kHexValue, QStringLiteral("Value")));
+  txt_status_->setAccessibleName(offset_word + QStringLiteral(" / ") + Txt(txt::kHexValue));
   txt_status_->setReadOnly(true);
   txt_status_->setFont(EditorFont(QString::fromLatin1(kDefaultFontName), kDumpPoints));
   QPalette grey = txt_status_->palette();
@@ -264,8 +263,7 @@ void FrmHexViewer::Redraw(bool keep_caret) {
     dump_.clear();
     bytes_.clear();
     read_failed_ = true;
-    txt_status_->setText(Txt(txt::kFileNotRead, QStringLiteral("The file could not be read.")) +
-                         QStringLiteral(" ") + path);
+    txt_status_->setText(Txt(txt::kFileNotRead) + QStringLiteral(" ") + path);
     return;
   }
   if (read_failed_) txt_status_->clear();
@@ -325,8 +323,7 @@ void FrmHexViewer::RefreshStatus() {
   if (!byte || static_cast<std::size_t>(*byte) >= bytes_.size()) return;
   const std::string text = hex_view::StatusText(
       view_offset_ + static_cast<std::uint32_t>(*byte), bytes_[static_cast<std::size_t>(*byte)],
-      Txt(txt::kHexOffset, QStringLiteral("Offset")).toStdString(),
-      Txt(txt::kHexValue, QStringLiteral("Value")).toStdString());
+      Txt(txt::kHexOffset).toStdString(), Txt(txt::kHexValue).toStdString());
   txt_status_->setText(QString::fromStdString(text));
 }
 

@@ -31,12 +31,11 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, bool b
 }
 
 // A step's frame: its caption in bold above its lines.
-QWidget* MakeFrame(QWidget* parent, int caption, const QString& english,
-                   std::initializer_list<QWidget*> lines) {
+QWidget* MakeFrame(QWidget* parent, int caption, std::initializer_list<QWidget*> lines) {
   auto* frame = new QWidget(parent);
   auto* layout = new QVBoxLayout(frame);
   layout->setContentsMargins(16, 12, 16, 4);
-  layout->addWidget(MakeLabel(frame, "lblStep", Txt(caption, english), true));
+  layout->addWidget(MakeLabel(frame, "lblStep", Txt(caption), true));
   layout->addSpacing(6);
   for (QWidget* line : lines) {
     line->setParent(frame);
@@ -76,43 +75,33 @@ QWidget* MakeHeader(QWidget* parent, const QString& title) {
 FrmUpdate::FrmUpdate(UpdateTarget target, QWidget* owner)
     : QDialog(owner), wizard_(new UpdateWizard(std::move(target), this)) {
   setObjectName(QStringLiteral("frmUpdate"));
-  const QString title = Txt(txt::kLiveUpdate, QStringLiteral("Live Update"));
+  const QString title = Txt(txt::kLiveUpdate);
   setWindowTitle(title);
   setModal(false);
 
-  auto* welcome = MakeLabel(
-      this, "lblWelcome",
-      Txt(txt::kUpdateWelcome,
-          QStringLiteral("Welcome to the Live Update. This wizard will walk you through checking "
-                         "for new updates of this program by connecting to the web and comparing "
-                         "version information. No data is sent to the host site. Click Next to "
-                         "continue with the Live Update process.")));
-  auto* connecting = MakeLabel(
-      this, "lblConnecting",
-      Txt(txt::kUpdateConnecting,
-          QStringLiteral("Connecting to host site and retrieving version information...")));
+  auto* welcome = MakeLabel(this, "lblWelcome", Txt(txt::kUpdateWelcome));
+  auto* connecting = MakeLabel(this, "lblConnecting", Txt(txt::kUpdateConnecting));
   lbl_check_progress_ = MakeLabel(this, "lblCheckProgress", {});
   lbl_version_ = MakeLabel(this, "lblVersion", {}, true);
   lbl_availability_ = MakeLabel(this, "lblAvailability", {});
   lbl_downloading_ = MakeLabel(this, "lblDownloading", {});
-  auto* destination = MakeLabel(this, "lblDestinationCaption",
-                                Txt(txt::kDestination, QStringLiteral("Destination:")));
+  auto* destination = MakeLabel(this, "lblDestinationCaption", Txt(txt::kDestination));
   lbl_destination_ = MakeLabel(this, "lblDestination", {});
   lbl_destination_->setWordWrap(false);
   lbl_download_progress_ = MakeLabel(this, "lblDownloadProgress", {});
   lbl_destination_->setAccessibleName(destination->text());
 
   frames_ = new QStackedWidget(this);
-  frames_->addWidget(MakeFrame(frames_, txt::kStep1, QStringLiteral("Step 1 of 3"), {welcome}));
-  frames_->addWidget(MakeFrame(frames_, txt::kStep2, QStringLiteral("Step 2 of 3"),
+  frames_->addWidget(MakeFrame(frames_, txt::kStep1, {welcome}));
+  frames_->addWidget(MakeFrame(frames_, txt::kStep2,
                                {connecting, lbl_check_progress_, lbl_version_, lbl_availability_}));
   frames_->addWidget(
-      MakeFrame(frames_, txt::kStep3, QStringLiteral("Step 3 of 3"),
+      MakeFrame(frames_, txt::kStep3,
                 {lbl_downloading_, destination, lbl_destination_, lbl_download_progress_}));
 
   cmd_cancel_ = new QPushButton(this);
   cmd_cancel_->setObjectName(QStringLiteral("cmdCancel"));
-  cmd_next_ = new QPushButton(Txt(txt::kNextStep, QStringLiteral("Next >>")), this);
+  cmd_next_ = new QPushButton(Txt(txt::kNextStep), this);
   cmd_next_->setObjectName(QStringLiteral("cmdNext"));
   cmd_next_->setDefault(true);
   auto* rule = new QFrame(this);
@@ -157,9 +146,7 @@ void FrmUpdate::ShowWizard() {
   lbl_downloading_->setText(wizard_->DownloadText());
   lbl_destination_->setText(wizard_->DestinationText());
   if (wizard_->Step() == 2) lbl_download_progress_->setText(wizard_->ProgressText());
-  const QString cancel = wizard_->CancelIsFinish()
-                             ? Txt(txt::kFinish, QStringLiteral("Finish"))
-                             : Txt(txt::kUpdateCancel, QStringLiteral("Cancel"));
+  const QString cancel = wizard_->CancelIsFinish() ? Txt(txt::kFinish) : Txt(txt::kUpdateCancel);
   cmd_cancel_->setText(cancel);
   cmd_cancel_->setEnabled(wizard_->CancelEnabled());
   cmd_next_->setEnabled(wizard_->NextEnabled());
@@ -173,11 +160,7 @@ void FrmUpdate::OnCloseRequest(const QString& downloaded) {
     } else if (wizard_->StartReplacement(installed.script)) {
       emit InstallStarted();
     } else {
-      ShowMessage(this,
-                  Txt(txt::kUpdateNotStarted,
-                      QStringLiteral("The update could not be installed: the program that "
-                                     "replaces the files could not be started.")),
-                  MsgIcon::kError);
+      ShowMessage(this, Txt(txt::kUpdateNotStarted), MsgIcon::kError);
     }
   }
   close();

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTime>
 
+#include "core/version.h"
 #include "tools/live_update/update_package.h"
 #include "ui_common/settings.h"
 #include "ui_common/string_table.h"
@@ -43,23 +44,20 @@ UpdateTarget UpdateTarget::ThisProgram(const QString& config_url, const QByteArr
   target.config_url = config_url.trimmed();
   target.program_folder = QCoreApplication::applicationDirPath();
   target.executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-  target.current_version = QStringLiteral("%1.%2.%3")
-                               .arg(KORVEX_VERSION_MAJOR)
-                               .arg(KORVEX_VERSION_MINOR)
-                               .arg(KORVEX_VERSION_PATCH);
+  target.current_version = QString::fromLatin1(kVersion);
   target.public_key = public_key;
   return target;
 }
 
 UpdateWizard::UpdateWizard(UpdateTarget target, QObject* parent)
     : QObject(parent), target_(std::move(target)), network_(new QNetworkAccessManager(this)) {
-  progress_texts_.kb_of = Std(Txt(txt::kKbOf, QStringLiteral(" KB of ")));
-  progress_texts_.kb_downloaded = Std(Txt(txt::kKbDownloaded, QStringLiteral(" KB downloaded...")));
-  progress_texts_.mb_of = Std(Txt(txt::kMbOf, QStringLiteral(" MB of ")));
-  progress_texts_.mb_downloaded = Std(Txt(txt::kMbDownloaded, QStringLiteral(" MB downloaded...")));
-  progress_texts_.download_of = Std(Txt(txt::kDownloadOf, QStringLiteral("Download of ")));
-  progress_texts_.kb_complete = Std(Txt(txt::kKbComplete, QStringLiteral(" KB complete.")));
-  progress_texts_.mb_complete = Std(Txt(txt::kMbComplete, QStringLiteral(" MB complete.")));
+  progress_texts_.kb_of = Std(Txt(txt::kKbOf));
+  progress_texts_.kb_downloaded = Std(Txt(txt::kKbDownloaded));
+  progress_texts_.mb_of = Std(Txt(txt::kMbOf));
+  progress_texts_.mb_downloaded = Std(Txt(txt::kMbDownloaded));
+  progress_texts_.download_of = Std(Txt(txt::kDownloadOf));
+  progress_texts_.kb_complete = Std(Txt(txt::kKbComplete));
+  progress_texts_.mb_complete = Std(Txt(txt::kMbComplete));
   // Redirects are followed only where they stay as safe (never https to http).
   network_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
   // A server that accepts and then stays silent must not hold the check forever.
@@ -131,19 +129,15 @@ void UpdateWizard::Drop(QPointer<QNetworkReply>& reply) {
 }
 
 QString UpdateWizard::HostErrorText() {
-  return Txt(txt::kUpdateHostError,
-             QStringLiteral("Error connecting to host. Unable to complete Live Update."));
+  return Txt(txt::kUpdateHostError);
 }
 
 QString UpdateWizard::NotSavedText(const QString& path) {
-  return Txt(txt::kFileNotSaved, QStringLiteral("The file could not be saved.")) + u'\n' +
-         QDir::toNativeSeparators(path);
+  return Txt(txt::kFileNotSaved) + u'\n' + QDir::toNativeSeparators(path);
 }
 
 QString UpdateWizard::NotVerifiedText() {
-  return Txt(txt::kUpdateNotVerified,
-             QStringLiteral("The downloaded update could not be verified and has been "
-                            "deleted.\nNothing was installed."));
+  return Txt(txt::kUpdateNotVerified);
 }
 
 void UpdateWizard::ShowHostError() {
@@ -173,9 +167,7 @@ void UpdateWizard::CheckVersion() {
   if (target_.config_url.isEmpty()) {
     // The silent start-up check has nothing to say about an unset address.
     if (!auto_check_) {
-      emit Failed(Txt(txt::kNoConfigUrl,
-                      QStringLiteral("A configuration download URL was not provided.\nLive "
-                                     "Update cannot continue.")));
+      emit Failed(Txt(txt::kNoConfigUrl));
     }
     emit UpdateAvailable(false);
     Cancel();
@@ -183,13 +175,9 @@ void UpdateWizard::CheckVersion() {
   }
   if (!lu::IsWebAddress(Std(target_.config_url))) {
     if (!auto_check_) {
-      emit Failed(Txt(txt::kError, QStringLiteral("Error ")) +
-                  QString::number(QNetworkReply::ProtocolUnknownError) +
-                  Txt(txt::kInCallToBeginDownload, QStringLiteral(" in call to BeginDownload.")) +
-                  u'\n' + Txt(txt::kErrorDescription, QStringLiteral("Error Description: ")) +
-                  Txt(txt::kOnlyWebAddresses,
-                      QStringLiteral("Only http and https addresses can be downloaded")) +
-                  u'.');
+      emit Failed(Txt(txt::kError) + QString::number(QNetworkReply::ProtocolUnknownError) +
+                  Txt(txt::kInCallToBeginDownload) + u'\n' + Txt(txt::kErrorDescription) +
+                  Txt(txt::kOnlyWebAddresses) + u'.');
     }
     emit UpdateAvailable(false);
     Cancel();
@@ -202,10 +190,8 @@ void UpdateWizard::CheckVersion() {
       ShowHostError();
       return;
     }
-    check_progress_ =
-        QString::number(read) + QStringLiteral(" / ") +
-        QString::number(std::max<qint64>(total, 0)) +
-        Txt(txt::kConfigBytesRetrieved, QStringLiteral(" bytes of configuration retrieved."));
+    check_progress_ = QString::number(read) + QStringLiteral(" / ") +
+                      QString::number(std::max<qint64>(total, 0)) + Txt(txt::kConfigBytesRetrieved);
     emit Changed();
   });
   connect(config_reply_, &QNetworkReply::finished, this, &UpdateWizard::OnConfigFinished);
@@ -222,27 +208,18 @@ void UpdateWizard::OnConfigFinished() {
     return;
   }
   config_ = *config;
-  update_folder_ =
-      target_.program_folder + u'/' + Txt(txt::kUpdatesFolder, QStringLiteral("Updates")) + u'/';
-  version_text_ =
-      Txt(txt::kYourVersion, QStringLiteral("Your version: ")) + target_.current_version +
-      Txt(txt::kNewestVersion, QStringLiteral("      Newest version: ")) + Q(config_.version);
+  update_folder_ = target_.program_folder + u'/' + Txt(txt::kUpdatesFolder) + u'/';
+  version_text_ = Txt(txt::kYourVersion) + target_.current_version + Txt(txt::kNewestVersion) +
+                  Q(config_.version);
   const bool newer = lu::IsNewerVersion(Std(target_.current_version), config_.version);
   // An installed copy is the package manager's to replace, not ours, even for root.
   const bool installable = newer && IsPortableCopy(target_.program_folder, target_.executable);
   if (installable) {
-    availability_text_ = Txt(txt::kUpdateAvailable,
-                             QStringLiteral("A new update is available, click Next to download "
-                                            "it or click Cancel to exit."));
+    availability_text_ = Txt(txt::kUpdateAvailable);
   } else if (newer) {
-    availability_text_ =
-        Txt(txt::kUpdateByPackageManager,
-            QStringLiteral("A newer version is available, but this copy of Korvex is installed "
-                           "in a folder you cannot change. Updates come through your system's "
-                           "package manager."));
+    availability_text_ = Txt(txt::kUpdateByPackageManager);
   } else {
-    availability_text_ =
-        Txt(txt::kNoUpdate, QStringLiteral("No update available. Click Cancel to exit."));
+    availability_text_ = Txt(txt::kNoUpdate);
   }
   next_enabled_ = installable;
   emit Changed();
@@ -266,8 +243,8 @@ void UpdateWizard::DownloadArchive() {
     QFile::rename(old_zip, kept);
   }
   const QString destination = update_folder_ + Q(config_.archive_name);
-  download_text_ = Txt(txt::kDownloadingUpdateFor, QStringLiteral("Downloading update for $n..."))
-                       .replace(QStringLiteral("$n"), u'\n' + Q(config_.product));
+  download_text_ =
+      Txt(txt::kDownloadingUpdateFor).replace(QStringLiteral("$n"), u'\n' + Q(config_.product));
   destination_text_ = Q(lu::ShortenDestination(Std(destination)));
   download_progress_.clear();
   emit Changed();
@@ -304,8 +281,7 @@ void UpdateWizard::DownloadArchive() {
 }
 
 QString UpdateWizard::TooLargeText() const {
-  return Txt(txt::kUpdateTooLarge,
-             QStringLiteral("The update is larger than $s MB and was not downloaded."))
+  return Txt(txt::kUpdateTooLarge)
       .replace(QStringLiteral("$s"),
                QString::number(static_cast<double>(target_.limits.most_archive_bytes) /
                                    static_cast<double>(lu::kMegabyte),
@@ -415,10 +391,7 @@ UpdateWizard::InstallResult UpdateWizard::Install() {
   const QByteArray text = QByteArray::fromStdString(lu::ReplacementScriptText(plan));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
     file.remove();
-    return {
-        false,
-        Txt(txt::kFileNotSaved, QStringLiteral("The file could not be saved.")) + u'\n' + script,
-        {}};
+    return {false, Txt(txt::kFileNotSaved) + u'\n' + script, {}};
   }
   file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   return {true, {}, script};

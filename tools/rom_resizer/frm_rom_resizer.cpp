@@ -19,10 +19,6 @@ namespace korvex {
 
 namespace {
 
-QString English(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The busy pointer for as long as the file work runs, restored on every path.
 class BusyCursor {
  public:
@@ -33,8 +29,7 @@ class BusyCursor {
 };
 
 QString FailureMessage(const rom_resize::Result& result) {
-  return QString::fromStdString(
-      rom_resize::FailureText(result, Txt(txt::kError, QStringLiteral("Error ")).toStdString()));
+  return QString::fromStdString(rom_resize::FailureText(result, Txt(txt::kError).toStdString()));
 }
 
 }  // namespace
@@ -42,37 +37,37 @@ QString FailureMessage(const rom_resize::Result& result) {
 FrmRomResizer::FrmRomResizer(std::function<QString()> rom_path, QWidget* owner)
     : QDialog(owner, Qt::Tool), rom_path_(std::move(rom_path)) {
   setObjectName(QStringLiteral("frmExpander"));
-  setWindowTitle(Txt(txt::kRomResizer, QStringLiteral("ROM Resizer")));
+  setWindowTitle(Txt(txt::kRomResizer));
   setModal(false);
 
   const auto named = [](QWidget* w, const char* name) {
     w->setObjectName(QString::fromLatin1(name));
   };
-  fra_expand_ = new QGroupBox(Txt(txt::kExpandTo, QStringLiteral("Expand to")), this);
+  fra_expand_ = new QGroupBox(Txt(txt::kExpandTo), this);
   named(fra_expand_, "fraExpand");
   fra_expand_->setAccessibleName(fra_expand_->title());
-  lbl_fill_byte_ = new QLabel(Txt(txt::kFillByte, QStringLiteral("Fill Byte")), fra_expand_);
+  lbl_fill_byte_ = new QLabel(Txt(txt::kFillByte), fra_expand_);
   named(lbl_fill_byte_, "lblFillByte");
   cbo_fill_byte_ = new QComboBox(fra_expand_);
   named(cbo_fill_byte_, "cboFillByte");
   cbo_fill_byte_->addItems({QStringLiteral("00"), QStringLiteral("FF")});
   cbo_fill_byte_->setAccessibleName(lbl_fill_byte_->text());
   lbl_fill_byte_->setBuddy(cbo_fill_byte_);
-  cmd_expand_ = new QPushButton(Txt(txt::kExpand, QStringLiteral("Expand")), fra_expand_);
+  cmd_expand_ = new QPushButton(Txt(txt::kExpand), fra_expand_);
   named(cmd_expand_, "cmdExpand");
   cmd_expand_->setAccessibleName(cmd_expand_->text());
   cmd_expand_->setAutoDefault(false);
 
-  fra_shrink_ = new QGroupBox(Txt(txt::kShrinkTo, QStringLiteral("Shrink to")), this);
+  fra_shrink_ = new QGroupBox(Txt(txt::kShrinkTo), this);
   named(fra_shrink_, "fraShrink");
   fra_shrink_->setAccessibleName(fra_shrink_->title());
-  opt_eight_ = new QRadioButton(Txt(txt::kEightMb, QStringLiteral("8 MB")), fra_shrink_);
+  opt_eight_ = new QRadioButton(Txt(txt::kEightMb), fra_shrink_);
   named(opt_eight_, "optEight");
   opt_eight_->setAccessibleName(opt_eight_->text());
-  opt_sixteen_ = new QRadioButton(Txt(txt::kSixteenMb, QStringLiteral("16 MB")), fra_shrink_);
+  opt_sixteen_ = new QRadioButton(Txt(txt::kSixteenMb), fra_shrink_);
   named(opt_sixteen_, "optSixteen");
   opt_sixteen_->setAccessibleName(opt_sixteen_->text());
-  cmd_shrink_ = new QPushButton(Txt(txt::kShrink, QStringLiteral("Shrink")), fra_shrink_);
+  cmd_shrink_ = new QPushButton(Txt(txt::kShrink), fra_shrink_);
   named(cmd_shrink_, "cmdShrink");
   cmd_shrink_->setAccessibleName(cmd_shrink_->text());
   cmd_shrink_->setAutoDefault(false);
@@ -125,17 +120,16 @@ void FrmRomResizer::Expand() {
   const std::uint8_t fill = cbo_fill_byte_->currentText() == QStringLiteral("00") ? 0x00 : 0xFF;
   // Any file may be named .gba; 32 MB of padding is asked for, never assumed.
   if (rom_resize::LacksGbaHeader(LocalPath(path)) &&
-      ShowMessage(this, Txt(txt::kNotGbaRomQuestion, English(rom_resize::kNotGbaQuestion)),
-                  MsgIcon::kWarning, MsgButtons::kYesNo) != MsgAnswer::kYes)
+      ShowMessage(this, Txt(txt::kNotGbaRomQuestion), MsgIcon::kWarning, MsgButtons::kYesNo) !=
+          MsgAnswer::kYes)
     return;
   rom_resize::Result result;
   {
     const BusyCursor busy;
     result = rom_resize::Expand(LocalPath(path), fill);
   }
-  Report(result, path, Txt(txt::kExpandedAlready, English(rom_resize::kExpandedAlready)),
-         Txt(txt::kExpandedSuccessfully, English(rom_resize::kExpanded)) +
-             Txt(txt::kExpandedSize, English(rom_resize::kExpandedSize)));
+  Report(result, path, Txt(txt::kExpandedAlready),
+         Txt(txt::kExpandedSuccessfully) + Txt(txt::kExpandedSize));
 }
 
 void FrmRomResizer::Shrink() {
@@ -147,16 +141,14 @@ void FrmRomResizer::Shrink() {
   rom_resize::Result result = rom_resize::CheckShrink(local, target);
   if (result.outcome == rom_resize::Outcome::kReady) {
     const MsgAnswer answer =
-        ShowMessage(this, Txt(txt::kShrinkWarning, English(rom_resize::kShrinkWarning)),
-                    MsgIcon::kWarning, MsgButtons::kYesNo);
+        ShowMessage(this, Txt(txt::kShrinkWarning), MsgIcon::kWarning, MsgButtons::kYesNo);
     if (answer != MsgAnswer::kYes) return;
     const BusyCursor busy;
     result = rom_resize::Shrink(local, target);
   }
-  Report(result, path, Txt(txt::kShrunkAlready, English(rom_resize::kShrunkAlready)),
-         Txt(txt::kShrunkSuccessfully, English(rom_resize::kShrunk)) + QStringLiteral(" (") +
-             QString::number(rom_resize::Megabytes(target)) +
-             Txt(txt::kMbEnd, English(rom_resize::kMbEnd)));
+  Report(result, path, Txt(txt::kShrunkAlready),
+         Txt(txt::kShrunkSuccessfully) + QStringLiteral(" (") +
+             QString::number(rom_resize::Megabytes(target)) + Txt(txt::kMbEnd));
 }
 
 void FrmRomResizer::Report(const rom_resize::Result& result, const QString& path,

@@ -20,14 +20,14 @@ FrmTemplate::FrmTemplate(const QString& settings_path, const QString& program_fo
                          QWidget* owner)
     : QDialog(owner, Qt::Tool), settings_(settings_path), model_(program_folder) {
   setObjectName(QStringLiteral("frmTemplate"));
-  setWindowTitle(Txt(txt::kScriptTemplates, QStringLiteral("Script Templates")));
+  setWindowTitle(Txt(txt::kScriptTemplates));
   setModal(false);
 
   lst_templates_ = new QListWidget(this);
   lst_templates_->setObjectName(QStringLiteral("lstTemplates"));
   lst_templates_->setAccessibleName(windowTitle());
 
-  auto* fra_preview = new QGroupBox(Txt(txt::kPreview, QStringLiteral("Preview")), this);
+  auto* fra_preview = new QGroupBox(Txt(txt::kPreview), this);
   fra_preview->setObjectName(QStringLiteral("fraPreview"));
   txt_preview_ = new QPlainTextEdit(fra_preview);
   txt_preview_->setObjectName(QStringLiteral("txtPreview"));
@@ -39,9 +39,9 @@ FrmTemplate::FrmTemplate(const QString& settings_path, const QString& program_fo
   auto* preview_layout = new QVBoxLayout(fra_preview);
   preview_layout->addWidget(txt_preview_);
 
-  cmd_browse_ = new QPushButton(Txt(txt::kBrowse, QStringLiteral("Browse...")), this);
+  cmd_browse_ = new QPushButton(Txt(txt::kBrowse), this);
   cmd_browse_->setObjectName(QStringLiteral("cmdBrowse"));
-  cmd_insert_ = new QPushButton(Txt(txt::kInsert, QStringLiteral("Insert")), this);
+  cmd_insert_ = new QPushButton(Txt(txt::kInsert), this);
   cmd_insert_->setObjectName(QStringLiteral("cmdInsert"));
   cmd_insert_->setDefault(true);
 
@@ -93,11 +93,8 @@ void FrmTemplate::ChooseFolder(const QString& folder) {
 }
 
 void FrmTemplate::Browse() {
-  ChooseFolder(QFileDialog::getExistingDirectory(
-      this,
-      Txt(txt::kChooseTemplateFolder,
-          QStringLiteral("Choose the folder which contains your script templates:")),
-      model_.Folder()));
+  ChooseFolder(
+      QFileDialog::getExistingDirectory(this, Txt(txt::kChooseTemplateFolder), model_.Folder()));
 }
 
 void FrmTemplate::ShowList() {

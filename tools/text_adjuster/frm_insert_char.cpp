@@ -34,7 +34,7 @@ int FrmInsertChar::RowHeight(const QFontMetrics& metrics) {
 
 FrmInsertChar::FrmInsertChar(QWidget* owner) : QDialog(owner, Qt::Tool) {
   setObjectName(QStringLiteral("frmInsertChar"));
-  setWindowTitle(Txt(txt::kSpecialCharacters, QStringLiteral("Special Characters")));
+  setWindowTitle(Txt(txt::kSpecialCharacters));
   setModal(false);
 
   lst_chars_ = new QListWidget(this);
@@ -48,10 +48,9 @@ FrmInsertChar::FrmInsertChar(QWidget* owner) : QDialog(owner, Qt::Tool) {
   }
   lst_chars_->setCurrentRow(0);
 
-  QDialogButtonBox* buttons = MakeDialogButtons(
-      this,
-      {Txt(txt::kSpecialCharactersInsert, QStringLiteral("Insert")), QStringLiteral("cmdInsert")},
-      {Txt(txt::kSpecialCharactersCancel, QStringLiteral("Cancel")), QStringLiteral("cmdCancel")});
+  QDialogButtonBox* buttons =
+      MakeDialogButtons(this, {Txt(txt::kSpecialCharactersInsert), QStringLiteral("cmdInsert")},
+                        {Txt(txt::kSpecialCharactersCancel), QStringLiteral("cmdCancel")});
   for (QAbstractButton* button : buttons->buttons()) button->setAccessibleName(button->text());
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lst_chars_, 1);

@@ -83,7 +83,7 @@ QPushButton* MakeButton(const QString& caption, const char* name, QWidget* paren
 FrmTextAdjuster::FrmTextAdjuster(const QString& settings_path, QWidget* owner)
     : QDialog(owner, Qt::Tool), settings_(settings_path) {
   setObjectName(QStringLiteral("frmTextAdjuster"));
-  setWindowTitle(Txt(txt::kTextAdjuster, QStringLiteral("Text Adjuster")));
+  setWindowTitle(Txt(txt::kTextAdjuster));
   setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
   setModal(false);
 
@@ -107,23 +107,21 @@ FrmTextAdjuster::FrmTextAdjuster(const QString& settings_path, QWidget* owner)
 
   txt_sapp_ = new QLineEdit(this);
   txt_sapp_->setObjectName(QStringLiteral("txtSapp"));
-  txt_sapp_->setAccessibleName(Txt(txt::kConvert, QStringLiteral("Convert")));
+  txt_sapp_->setAccessibleName(Txt(txt::kConvert));
   txt_sapp_->setReadOnly(true);
   txt_sapp_->setMaxLength(1 << 20);
   QPalette grey = txt_sapp_->palette();
   grey.setColor(QPalette::Text, palette().color(QPalette::Disabled, QPalette::Text));
   txt_sapp_->setPalette(grey);
 
-  cmd_clear_ = MakeButton(Txt(txt::kTextAdjusterClear, QStringLiteral("Clear")), "cmdClear", this);
-  cmd_insert_ =
-      MakeButton(Txt(txt::kTextAdjusterInsert, QStringLiteral("Insert")), "cmdInsert", this);
-  cmd_convert_ = MakeButton(Txt(txt::kConvert, QStringLiteral("Convert")), "cmdConvert", this);
+  cmd_clear_ = MakeButton(Txt(txt::kTextAdjusterClear), "cmdClear", this);
+  cmd_insert_ = MakeButton(Txt(txt::kTextAdjusterInsert), "cmdInsert", this);
+  cmd_convert_ = MakeButton(Txt(txt::kConvert), "cmdConvert", this);
 
   const int box_width = QFontMetrics(font).horizontalAdvance(QStringLiteral("000")) + 8;
   txt_char_count_ = new QLineEdit(QStringLiteral("0"), this);
   txt_char_count_->setObjectName(QStringLiteral("txtCharCount"));
-  txt_char_count_->setAccessibleName(
-      Txt(txt::kCaretLineLength, QStringLiteral("Length of the caret's line")));
+  txt_char_count_->setAccessibleName(Txt(txt::kCaretLineLength));
   txt_char_count_->setReadOnly(true);
   txt_char_count_->setFocusPolicy(Qt::NoFocus);
   txt_char_count_->setContextMenuPolicy(Qt::NoContextMenu);
@@ -134,8 +132,7 @@ FrmTextAdjuster::FrmTextAdjuster(const QString& settings_path, QWidget* owner)
   lbl_slash_->setAccessibleName(lbl_slash_->text());
   txt_max_count_ = new QLineEdit(QStringLiteral("34"), this);
   txt_max_count_->setObjectName(QStringLiteral("txtMaxCount"));
-  txt_max_count_->setAccessibleName(
-      Txt(txt::kLineLengthLimit, QStringLiteral("Line length limit (10 to 40)")));
+  txt_max_count_->setAccessibleName(Txt(txt::kLineLengthLimit));
   txt_max_count_->setMaxLength(2);
   txt_max_count_->setAlignment(Qt::AlignCenter);
   txt_max_count_->setFixedWidth(box_width);
@@ -324,8 +321,8 @@ void FrmTextAdjuster::Convert() {
 }
 
 void FrmTextAdjuster::Clear() {
-  if (ShowMessage(this, Txt(txt::kAreYouSure, QStringLiteral("Are you sure?")), MsgIcon::kWarning,
-                  MsgButtons::kYesNo) != MsgAnswer::kYes)
+  if (ShowMessage(this, Txt(txt::kAreYouSure), MsgIcon::kWarning, MsgButtons::kYesNo) !=
+      MsgAnswer::kYes)
     return;
   model_.Clear();
   wrapping_ = true;
@@ -381,32 +378,28 @@ QMenu* FrmTextAdjuster::BuildContextMenu(QWidget* parent) {
   menu->setObjectName(QStringLiteral("mnuAdjusterPopup"));
   QPlainTextEdit* box = txt_to_adjust_;
   const bool has_text = !box->document()->isEmpty();
-  const auto add = [menu](const char* name, int number, const char* english, bool enabled,
-                          auto&& action) {
-    QAction* a = menu->addAction(Txt(number, QString::fromUtf8(english)));
+  const auto add = [menu](const char* name, int number, bool enabled, auto&& action) {
+    QAction* a = menu->addAction(Txt(number));
     a->setObjectName(QString::fromLatin1(name));
     a->setEnabled(enabled);
     QObject::connect(a, &QAction::triggered, menu, action);
   };
-  add("mnuAdjusterUndo", txt::kUndoItem, "Undo", box->document()->isUndoAvailable(),
-      [this] { Undo(); });
+  add("mnuAdjusterUndo", txt::kUndoItem, box->document()->isUndoAvailable(), [this] { Undo(); });
   menu->addSeparator();
-  add("mnuAdjusterCut", txt::kCutItem, "Cut", has_text, [box] { box->cut(); });
-  add("mnuAdjusterCopy", txt::kCopyItem, "Copy", has_text, [box] { box->copy(); });
-  add("mnuAdjusterPaste", txt::kPasteItem, "Paste", !QApplication::clipboard()->text().isEmpty(),
+  add("mnuAdjusterCut", txt::kCutItem, has_text, [box] { box->cut(); });
+  add("mnuAdjusterCopy", txt::kCopyItem, has_text, [box] { box->copy(); });
+  add("mnuAdjusterPaste", txt::kPasteItem, !QApplication::clipboard()->text().isEmpty(),
       [this] { Paste(); });
-  add("mnuAdjusterClear", txt::kTextAdjusterClear, "Clear", cmd_clear_->isEnabled(),
-      [this] { Clear(); });
+  add("mnuAdjusterClear", txt::kTextAdjusterClear, cmd_clear_->isEnabled(), [this] { Clear(); });
   menu->addSeparator();
   const QTextCursor cursor = box->textCursor();
   const bool all = has_text && cursor.selectionStart() == 0 &&
                    cursor.selectionEnd() == box->document()->characterCount() - 1;
-  add("mnuAdjusterSelectAll", txt::kSelectAllItem, "Select All", !all, [box] {
+  add("mnuAdjusterSelectAll", txt::kSelectAllItem, !all, [box] {
     box->selectAll();
     box->ensureCursorVisible();
   });
-  add("mnuAdjusterInsertChar", txt::kInsertSpecialChar, "Insert Special Char", true,
-      [this] { ShowInsertChar(); });
+  add("mnuAdjusterInsertChar", txt::kInsertSpecialChar, true, [this] { ShowInsertChar(); });
   return menu;
 }
 
