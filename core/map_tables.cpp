@@ -1,12 +1,12 @@
 #include "core/map_tables.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <set>
 #include <span>
 #include <unordered_map>
 
 #include "core/game.h"
+#include "core/text_codec.h"
 
 namespace korvex::maps {
 namespace {
@@ -39,12 +39,6 @@ constexpr std::size_t kMaxBanks = 256;
 constexpr std::size_t kMaxMapsPerBank = 256;
 constexpr std::size_t kMaxMapScripts = 32;
 constexpr std::size_t kMaxTableRows = 256;
-
-std::string Hex(std::uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%X", value);
-  return text;
-}
 
 // Reads over the image's held bytes; anything past them or past the length is
 // outside and reads as nothing.
@@ -174,7 +168,7 @@ class MapReader {
     const std::uint32_t events_pointer = reader_.Dword(header + kHeaderEvents);
     const auto events = reader_.Target(events_pointer, kEventsSize);
     if (!events) {
-      Note("events pointer " + Hex(events_pointer) + " leads outside the ROM");
+      Note("events pointer " + HexOffset(events_pointer) + " leads outside the ROM");
       return;
     }
     ReadObjects(*events);
@@ -197,7 +191,7 @@ class MapReader {
     const std::uint32_t pointer = reader_.Dword(events + 4 + 4 * slot);
     const auto start = reader_.Target(pointer, size);
     if (!start) {
-      Note(std::string(what) + " pointer " + Hex(pointer) + " leads outside the ROM");
+      Note(std::string(what) + " pointer " + HexOffset(pointer) + " leads outside the ROM");
       count = 0;
       return 0;
     }
@@ -215,7 +209,7 @@ class MapReader {
     const std::uint32_t pointer = reader_.Dword(field);
     if (pointer == 0) return std::nullopt;
     const auto target = reader_.Target(pointer, 1);
-    if (!target) Note(std::string(what) + " script pointer " + Hex(pointer) + " is not in the ROM");
+    if (!target) Note(std::string(what) + " script pointer " + HexOffset(pointer) + " is not in the ROM");
     return target;
   }
 
@@ -231,7 +225,7 @@ class MapReader {
     if (pointer == 0) return;
     auto at = reader_.Target(pointer, 1);
     if (!at) {
-      Note("map scripts pointer " + Hex(pointer) + " leads outside the ROM");
+      Note("map scripts pointer " + HexOffset(pointer) + " leads outside the ROM");
       return;
     }
     int index = 0;
@@ -244,7 +238,7 @@ class MapReader {
       const int type = reader_.Byte(*at);
       if (type == 0) return;
       if (type > kLastMapScriptType || !reader_.Fits(*at, kMapScriptSize)) {
-        return Note("map script type " + std::to_string(type) + " at " + Hex(*at) +
+        return Note("map script type " + std::to_string(type) + " at " + HexOffset(*at) +
                     " is not one the games know; the rest skipped");
       }
       if (type != 2 && type != 4) {
@@ -255,7 +249,7 @@ class MapReader {
       const std::uint32_t table_pointer = reader_.Dword(*at + 1);
       const auto table = reader_.Target(table_pointer, 2);
       if (!table) {
-        Note("map script table pointer " + Hex(table_pointer) + " leads outside the ROM");
+        Note("map script table pointer " + HexOffset(table_pointer) + " leads outside the ROM");
         continue;
       }
       ReadTableRows(*table, type, index);
@@ -265,7 +259,7 @@ class MapReader {
   void ReadTableRows(std::uint32_t row, int type, int& index) {
     for (std::size_t n = 0;; ++n, row += kTableRowSize) {
       if (n == kMaxTableRows) {
-        return Note("map script table at " + Hex(row - n * kTableRowSize) + " has more than " +
+        return Note("map script table at " + HexOffset(row - n * kTableRowSize) + " has more than " +
                     std::to_string(kMaxTableRows) + " rows; the rest skipped");
       }
       if (!reader_.Fits(row, 2)) return Note("a map script table runs past the end of the ROM");
@@ -310,7 +304,8 @@ class MapReader {
       event.graphics = reader_.Byte(at + 1);
       event.type = reader_.Byte(at + 2);
       // A clone's script field is padding; the script is its target's.
-      if (!(clones_ && event.type == kCloneObjectKind)) event.script = Script(event.field, "object");
+      event.scriptable = !(clones_ && event.type == kCloneObjectKind);
+      if (event.scriptable) event.script = Script(event.field, "object");
     });
   }
 
@@ -339,7 +334,8 @@ class MapReader {
       MapEvent& event = AddAt(EventKind::kSign, index, at, at + kBgScript);
       event.type = reader_.Byte(at + 5);
       // Hidden items and secret bases keep other data in the script field.
-      if (event.type <= kLastScriptSignKind) event.script = Script(event.field, "sign");
+      event.scriptable = event.type <= kLastScriptSignKind;
+      if (event.scriptable) event.script = Script(event.field, "sign");
     });
   }
 
@@ -434,7 +430,7 @@ MapTables ReadMapTablesAt(const RomImage& rom, std::uint32_t groups_offset) {
     const auto& list = layout.lists[bank];
     if (!list) {
       tables.notes.push_back("bank " + std::to_string(bank) + ": its map list pointer " +
-                             Hex(reader.Dword(layout.group_entries[bank])) +
+                             HexOffset(reader.Dword(layout.group_entries[bank])) +
                              " leads outside the ROM");
       continue;
     }
@@ -445,13 +441,13 @@ MapTables ReadMapTablesAt(const RomImage& rom, std::uint32_t groups_offset) {
       const auto header = reader.Target(pointer, kHeaderSize);
       if (!header) {
         tables.notes.push_back("bank " + std::to_string(bank) + " map " +
-                               std::to_string(map_number) + ": header pointer " + Hex(pointer) +
+                               std::to_string(map_number) + ": header pointer " + HexOffset(pointer) +
                                " leads outside the ROM");
         continue;
       }
       if (!reader.IsPlausibleHeader(*header)) {
         tables.notes.push_back("bank " + std::to_string(bank) + " map " +
-                               std::to_string(map_number) + ": the header at " + Hex(*header) +
+                               std::to_string(map_number) + ": the header at " + HexOffset(*header) +
                                " is not a map header; skipped");
         continue;
       }
@@ -488,8 +484,12 @@ const MapEvent* FindEvent(const MapEntry& map, EventKind kind, int index) {
 
 bool SetEventScript(RomImage& rom, const MapEvent& event, std::uint32_t offset,
                     std::string* error) {
+  if (!event.scriptable) {
+    if (error) *error = EventTitle(event) + " holds no script field";
+    return false;
+  }
   if (offset >= rom.Length()) {
-    if (error) *error = "the offset " + Hex(offset) + " lies outside the ROM";
+    if (error) *error = "the offset " + HexOffset(offset) + " lies outside the ROM";
     return false;
   }
   const std::uint32_t pointer = OffsetToPointer(offset);
@@ -497,7 +497,7 @@ bool SetEventScript(RomImage& rom, const MapEvent& event, std::uint32_t offset,
       static_cast<std::uint8_t>(pointer), static_cast<std::uint8_t>(pointer >> 8),
       static_cast<std::uint8_t>(pointer >> 16), static_cast<std::uint8_t>(pointer >> 24)};
   if (rom.WriteAt(event.field, bytes) != 0) {
-    if (error) *error = "the script field at " + Hex(event.field) + " lies outside the ROM";
+    if (error) *error = "the script field at " + HexOffset(event.field) + " lies outside the ROM";
     return false;
   }
   return true;

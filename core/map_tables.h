@@ -34,6 +34,9 @@ struct MapEvent {
   std::uint8_t local_id = 0, graphics = 0;  // objects
   std::uint32_t field = 0;                  // file offset of the 4-byte script field
   std::optional<std::uint32_t> script;      // file offset, none where the field holds no script
+  // False where the field holds other data (a clone, a hidden item, a secret
+  // base): no script may be written there.
+  bool scriptable = true;
 };
 
 struct Warp {
@@ -68,7 +71,8 @@ const MapEntry* FindMap(const MapTables& tables, int bank, int map);
 const MapEvent* FindEvent(const MapEntry& map, EventKind kind, int index);
 
 // Points the event's script field at the script at `offset` in the image (not
-// saved). False with a message when the offset lies outside the ROM.
+// saved). False with a message when the offset lies outside the ROM or the
+// event's field holds no script.
 bool SetEventScript(RomImage& rom, const MapEvent& event, std::uint32_t offset,
                     std::string* error);
 

@@ -193,9 +193,14 @@ TEST(MapTables, SetEventScriptWritesFourBytesOrRefuses) {
   RomImage rom = RomImage::FromBytes(SampleRom("BPR").Build());
   const auto tables = ReadMapTables(rom);
   ASSERT_TRUE(tables);
-  const MapEvent* sign = FindEvent(*FindMap(*tables, 0, 0), EventKind::kSign, 1);
-  ASSERT_TRUE(sign);
+  const MapEntry& town = *FindMap(*tables, 0, 0);
   std::string error;
+  // A clone's and a hidden item's fields hold other data.
+  EXPECT_FALSE(SetEventScript(rom, *FindEvent(town, EventKind::kObject, 2), 0x100, &error));
+  EXPECT_EQ(error, "Person 2 holds no script field");
+  EXPECT_FALSE(SetEventScript(rom, *FindEvent(town, EventKind::kSign, 2), 0x100, &error));
+  const MapEvent* sign = FindEvent(town, EventKind::kSign, 1);
+  ASSERT_TRUE(sign);
   EXPECT_FALSE(SetEventScript(rom, *sign, 0x8000, &error));
   EXPECT_EQ(error, "the offset 0x8000 lies outside the ROM");
   EXPECT_FALSE(rom.IsDirty());
