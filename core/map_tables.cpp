@@ -382,6 +382,18 @@ std::string EventTitle(const MapEvent& event) {
   return std::string(kTitles[static_cast<int>(event.kind)]) + " " + std::to_string(event.index);
 }
 
+std::vector<std::string> EventsPointingTo(const MapTables& tables, std::uint32_t offset) {
+  std::vector<std::string> found;
+  for (const MapEntry& map : tables.maps) {
+    for (const MapEvent& event : map.events) {
+      if (event.script != offset) continue;
+      found.push_back(EventTitle(event) + " (bank " + std::to_string(map.bank) + ", map " +
+                      std::to_string(map.map) + ")");
+    }
+  }
+  return found;
+}
+
 std::optional<std::uint32_t> FindMapGroupsTable(const RomImage& rom) {
   const Reader reader(rom);
   struct Candidate {

@@ -78,5 +78,7 @@ bool SetEventScript(RomImage& rom, const MapEvent& event, std::uint32_t offset,
 
 // "Person 3", "Trigger 1", "Sign 2", "Map script 1".
 std::string EventTitle(const MapEvent& event);
+// "Person 3 (bank 3, map 0)" for every event whose script is at `offset`.
+std::vector<std::string> EventsPointingTo(const MapTables& tables, std::uint32_t offset);
 
 }  // namespace korvex::maps

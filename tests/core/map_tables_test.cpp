@@ -112,6 +112,15 @@ TEST(MapTables, EachFamilyIsFoundAtAnUnusualOffsetAndListedExactly) {
   }
 }
 
+TEST(MapTables, EventsPointingToAnOffsetAreNamed) {
+  const auto tables = ReadMapTables(RomImage::FromBytes(SampleRom("BPE").Build()));
+  ASSERT_TRUE(tables);
+  EXPECT_EQ(EventsPointingTo(*tables, 0x1400), std::vector<std::string>{"Person 1 (bank 0, map 1)"});
+  EXPECT_EQ(EventsPointingTo(*tables, 0x1010),
+            std::vector<std::string>{"Map script 2 (bank 0, map 0)"});
+  EXPECT_TRUE(EventsPointingTo(*tables, 0x1400 + 1).empty());
+}
+
 TEST(MapTables, NoTableInAnEmptyOrRandomRom) {
   EXPECT_FALSE(ReadMapTables(RomImage::FromBytes(RomBuilder(0x4000).Game("BPR").Build())));
   std::vector<std::uint8_t> noise(0x10000);
