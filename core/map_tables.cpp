@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <set>
 #include <span>
-#include <unordered_map>
 
 #include "core/game.h"
 #include "core/text_codec.h"
@@ -49,6 +48,11 @@ class Reader {
         length_(rom.Length()) {}
 
   std::uint32_t Length() const { return length_; }
+  // Whether the word at an offset can be a ROM pointer, by its top byte alone.
+  bool MayBePointer(std::uint32_t offset) const {
+    const std::size_t top = std::size_t{offset} + 3;
+    return top < bytes_.size() && (bytes_[top] & 0xFE) == 0x08;
+  }
   bool Fits(std::uint32_t offset, std::uint32_t size) const {
     return offset <= length_ && size <= length_ - offset;
   }
@@ -398,30 +402,49 @@ std::optional<std::uint32_t> FindMapGroupsTable(const RomImage& rom) {
   const Reader reader(rom);
   struct Candidate {
     std::uint32_t offset;
-    int maps;
+    int score;  // its maps, and each bank as much as a few maps
+    bool referenced = false;
   };
   std::vector<Candidate> candidates;
   const std::uint32_t end = reader.Length() & ~3u;
-  for (std::uint32_t at = 0; at + 4 <= end; at += 4) {
-    if (!reader.IsGoodGroupEntry(at)) continue;
-    const GroupLayout layout = LayoutGroups(reader, at);
-    candidates.push_back({at, CountMaps(reader, layout)});
-    // A candidate's later words are part of it, not tables of their own.
-    at += static_cast<std::uint32_t>(layout.group_entries.size() - 1) * 4;
+  // Following a pointer is what costs (a cache miss each), so the games' tables
+  // of many banks are looked for first among words whose neighbour may be a
+  // pointer too; a table of one bank only when there is none.
+  for (const bool single : {false, true}) {
+    for (std::uint32_t at = 0; at + 4 <= end; at += 4) {
+      // Most words are no ROM pointer: one byte tells.
+      if (!reader.MayBePointer(at)) continue;
+      if (!single && !reader.MayBePointer(at + 4)) continue;
+      if (!reader.IsGoodGroupEntry(at)) continue;
+      const GroupLayout layout = LayoutGroups(reader, at);
+      const auto banks = static_cast<int>(layout.group_entries.size());
+      candidates.push_back({at, CountMaps(reader, layout) + 8 * banks});
+      // A candidate's later words are part of it, not tables of their own.
+      at += static_cast<std::uint32_t>(banks - 1) * 4;
+    }
+    if (!candidates.empty()) break;
   }
   if (candidates.empty()) return std::nullopt;
-  if (candidates.size() == 1) return candidates.front().offset;
 
-  // The game's code holds a pointer to the real table: that counts for half again.
-  std::unordered_map<std::uint32_t, int> referenced;
-  for (const Candidate& candidate : candidates) referenced[OffsetToPointer(candidate.offset)] = 0;
-  for (std::uint32_t at = 0; at + 4 <= end; at += 4) {
-    const auto it = referenced.find(reader.Dword(at));
-    if (it != referenced.end()) ++it->second;
+  // The game's code holds a pointer to the real table: that counts for half
+  // again. Only candidates that could win by it are looked for.
+  int best = 0;
+  for (const Candidate& candidate : candidates) best = std::max(best, candidate.score);
+  std::vector<Candidate*> contenders;
+  for (Candidate& candidate : candidates) {
+    if (candidate.score * 3 >= best * 2) contenders.push_back(&candidate);
   }
-  const auto score = [&](const Candidate& candidate) {
-    const bool held = referenced[OffsetToPointer(candidate.offset)] > 0;
-    return candidate.maps * 2 + (held ? candidate.maps : 0);
+  if (contenders.size() > 1) {
+    for (std::uint32_t at = 0; at + 4 <= end; at += 4) {
+      if (!reader.MayBePointer(at)) continue;
+      const std::uint32_t word = reader.Dword(at);
+      for (Candidate* candidate : contenders) {
+        if (word == OffsetToPointer(candidate->offset)) candidate->referenced = true;
+      }
+    }
+  }
+  const auto score = [](const Candidate& candidate) {
+    return candidate.score * 2 + (candidate.referenced ? candidate.score : 0);
   };
   return std::max_element(candidates.begin(), candidates.end(),
                           [&](const Candidate& a, const Candidate& b) {

@@ -1,6 +1,7 @@
 #include "decompiler/references.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 #include "core/command_database.h"
@@ -44,13 +45,19 @@ std::vector<Reference> FindReferences(const RomImage& rom, const maps::MapTables
   // Every aligned word, straight over the held bytes: this pass is most of the time.
   if (offset < rom.Length()) {
     const std::uint32_t pointer = OffsetToPointer(offset);
+    const std::uint8_t stored[4] = {
+        static_cast<std::uint8_t>(pointer), static_cast<std::uint8_t>(pointer >> 8),
+        static_cast<std::uint8_t>(pointer >> 16), static_cast<std::uint8_t>(pointer >> 24)};
+    // The pointer as the host reads its four bytes, so each word is one load.
+    std::uint32_t needle = 0;
+    std::memcpy(&needle, stored, 4);
     const auto bytes = rom.Bytes();
     const std::size_t end = std::min<std::size_t>(bytes.size(), rom.Length()) & ~std::size_t{3};
     const std::uint8_t* data = bytes.data();
     for (std::size_t at = 0; at < end; at += 4) {
-      const std::uint32_t word = data[at] | data[at + 1] << 8 | data[at + 2] << 16 |
-                                 static_cast<std::uint32_t>(data[at + 3]) << 24;
-      if (word != pointer || fields.contains(static_cast<std::uint32_t>(at))) continue;
+      std::uint32_t word = 0;
+      std::memcpy(&word, data + at, 4);
+      if (word != needle || fields.contains(static_cast<std::uint32_t>(at))) continue;
       found.push_back({.kind = Reference::Kind::kRaw, .field = static_cast<std::uint32_t>(at)});
     }
   }
