@@ -292,6 +292,18 @@ std::string_view WithoutHexPrefix(std::string_view text) {
   return text;
 }
 
+std::optional<RomImage> OpenRomArgument(const std::string& path, bool writable,
+                                        std::string_view context, Io& io) {
+  RomOpenError error = RomOpenError::kNone;
+  auto rom = RomImage::Open(path, &error, writable);
+  if (!rom) {
+    io.err << "korvex-cli: " << context << ": "
+           << (error == RomOpenError::kMissing ? "there is no file " : "cannot read the ROM ")
+           << path << '\n';
+  }
+  return rom;
+}
+
 int UsageError(Io& io, std::string_view context, std::string_view message, std::string_view usage) {
   io.err << "korvex-cli: " << context << ": " << message << '\n' << usage;
   return 2;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/rom_image.h"
+
 // korvex-cli's subcommands. Each lives in a file of its own; the table in
 // subcommand_table.cpp names them all with their synopses, help and handlers.
 namespace korvex::cli {
@@ -98,6 +100,10 @@ int CharacterError(Io& io, std::string_view context, char32_t character, std::si
 
 // An offset argument without its "0x" or "0X", if it has one.
 std::string_view WithoutHexPrefix(std::string_view text);
+
+// Opens the ROM argument; when it cannot be, says why on io.err and gives nullopt.
+std::optional<RomImage> OpenRomArgument(const std::string& path, bool writable,
+                                        std::string_view context, Io& io);
 
 // Writes "korvex-cli: CONTEXT: MESSAGE" and the usage lines to io.err; returns 2.
 int UsageError(Io& io, std::string_view context, std::string_view message, std::string_view usage);

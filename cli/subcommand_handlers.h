@@ -32,6 +32,12 @@ extern const std::string_view kHexdumpHelp;
 int RunLsp(const std::vector<std::string>& args, Io& io);
 extern const std::string_view kLspHelp;
 
+int RunMaps(const std::vector<std::string>& args, Io& io);
+extern const std::string_view kMapsHelp;
+
+int RunRefs(const std::vector<std::string>& args, Io& io);
+extern const std::string_view kRefsHelp;
+
 int RunRom(const std::vector<std::string>& args, Io& io);
 extern const std::string_view kRomHelp;
 

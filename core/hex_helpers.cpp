@@ -36,4 +36,16 @@ std::string HexPad(std::uint32_t value, int digits) {
   return padded.substr(padded.size() - keep);
 }
 
+std::string HexOffset(std::uint32_t value) {
+  int digits = 1;
+  while (digits < 8 && value >> (4 * digits) != 0) ++digits;
+  return "0x" + HexPad(value, digits);
+}
+
+std::optional<std::uint32_t> ParseHexOffset(std::string_view text) {
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+  if (!IsHexNumber(text)) return std::nullopt;
+  return static_cast<std::uint32_t>(std::stoul(std::string(text), nullptr, 16));
+}
+
 }  // namespace korvex

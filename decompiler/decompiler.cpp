@@ -107,6 +107,17 @@ std::uint32_t MeasureScript(const RomImage& rom, std::uint32_t offset) {
   return end;
 }
 
+std::vector<PointerUse> CollectPointerUses(const RomImage& rom,
+                                           std::span<const std::uint32_t> starts) {
+  std::vector<PointerUse> uses;
+  WalkSettings settings;
+  settings.mode = WalkMode::kErase;  // reads every script reached, writes nothing
+  settings.pointer_uses = &uses;
+  Walker walker(rom, settings);
+  walker.RunScripts(starts);
+  return uses;
+}
+
 std::vector<ByteRange> MeasureFootprint(const RomImage& rom, std::uint32_t offset,
                                         bool level_script) {
   if (offset == 0) return {};

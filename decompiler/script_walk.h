@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/rom_image.h"
@@ -39,5 +40,19 @@ std::vector<ByteRange> MeasureFootprint(const RomImage& rom, std::uint32_t offse
 // memory; the caller decides whether the image is saved). Returns those ranges.
 std::vector<ByteRange> EraseScript(RomImage& rom, std::uint32_t offset,
                                    std::uint8_t free_space_byte, bool level_script = false);
+
+// A pointer operand of a script command.
+struct PointerUse {
+  std::uint32_t script = 0;   // offset of the script the command belongs to
+  std::uint32_t command = 0;  // offset of the command's opcode
+  std::uint8_t opcode = 0;
+  std::uint32_t field = 0;    // offset of the four pointer bytes
+  std::uint32_t target = 0;   // the file offset pointed to
+};
+
+// The pointer operands of every command of the scripts the walk reaches from
+// `starts`, each script read once, in walk order.
+std::vector<PointerUse> CollectPointerUses(const RomImage& rom,
+                                           std::span<const std::uint32_t> starts);
 
 }  // namespace korvex

@@ -46,6 +46,7 @@ std::uint16_t Walker::Word() {
 }
 
 std::uint32_t Walker::Dword() {
+  dword_at_ = static_cast<std::uint32_t>(pos_);
   const std::uint32_t low = Word();
   return low | static_cast<std::uint32_t>(Word()) << 16;
 }
@@ -55,6 +56,13 @@ void Walker::Run(std::uint32_t start) {
   scripts_.Add(start);
   ReadScripts();
   if (settings_.mode != WalkMode::kMeasure) ReadDataItems();
+}
+
+void Walker::RunScripts(std::span<const std::uint32_t> starts) {
+  for (const std::uint32_t start : starts) {
+    if (start != 0) scripts_.Add(start);
+  }
+  ReadScripts();
 }
 
 void Walker::ReadScripts() {
@@ -74,6 +82,7 @@ void Walker::ReadScript(std::size_t index) {
   SeparatorLine();
   OrgLine(offset, refactor_ ? std::optional(Label(ItemKind::kScript, index)) : std::nullopt);
   pos_ = offset;
+  script_at_ = offset;
   if (index == 0 && level_script_) {
     ReadLevelScriptHeader();
     ended = true;
@@ -81,6 +90,8 @@ void Walker::ReadScript(std::size_t index) {
   } else {
     std::uint8_t opcode = Byte();
     while (opcode <= highest_opcode_) {
+      command_at_ = static_cast<std::uint32_t>(pos_ - 1);
+      opcode_ = opcode;
       const Outcome outcome = ReadCommand(opcode);
       Line();
       if (outcome.next_opcode) {
@@ -154,6 +165,7 @@ void Walker::ReadLevelScriptHeader() {
     Number(entry.second);
     Line();
     Name("#raw pointer");
+    dword_at_ = entry.table_offset + 4;
     Pointer(entry.script_pointer, &scripts_, ItemKind::kScript);
     Line();
     Name("#raw word");
@@ -257,6 +269,10 @@ void Walker::HeaderValue(HeaderFile file, std::uint16_t value, std::uint32_t lin
 
 void Walker::Pointer(std::uint32_t pointer, OffsetQueue* follow, ItemKind kind) {
   if (!IsRomPointer(pointer)) return Number(pointer);
+  if (settings_.pointer_uses != nullptr) {
+    settings_.pointer_uses->push_back(
+        {script_at_, command_at_, opcode_, dword_at_, PointerToOffset(pointer)});
+  }
   if (follow != nullptr) {
     const std::size_t index = follow->Add(PointerToOffset(pointer));
     if (!refactor_) return Number(pointer);

@@ -30,6 +30,8 @@ struct WalkSettings {
   bool level_script = false;
   std::string program_folder;
   bool std_header_present = false;
+  // When set, every pointer operand the walk reads is added here.
+  std::vector<PointerUse>* pointer_uses = nullptr;
 };
 
 class Walker {
@@ -38,6 +40,8 @@ class Walker {
 
   // Runs the walk from the start offset (not 0). Throws LevelScriptFailure.
   void Run(std::uint32_t start);
+  // Reads the scripts at every start (not 0) and what they reach; no data items.
+  void RunScripts(std::span<const std::uint32_t> starts);
 
   // Measure mode: the offset just past the first script, or 0.
   std::uint32_t MeasuredEnd() const { return measured_end_; }
@@ -118,6 +122,9 @@ class Walker {
   WalkSettings settings_;
   std::uint32_t length_ = 0;
   std::uint64_t pos_ = 0;  // wide, so reading on from the top of the range never wraps
+  // Where the script, command and dword being read began, for pointer_uses.
+  std::uint32_t script_at_ = 0, command_at_ = 0, dword_at_ = 0;
+  std::uint8_t opcode_ = 0;
 
   GameProfile profile_;
   int highest_opcode_ = 0xE2;

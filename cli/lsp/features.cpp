@@ -9,6 +9,8 @@
 #include "compiler/header_reader.h"
 #include "compiler/language_assist.h"
 #include "compiler/line_preparation.h"
+#include "compiler/number_reader.h"
+#include "core/rom_image.h"
 #include "core/windows1252.h"
 
 namespace korvex::lsp {
@@ -268,6 +270,23 @@ json HoverAt(const OpenDocument& document, int line, int column) {
   }
   return {{"contents", {{"kind", "plaintext"}, {"value", *card}}},
           {"range", DocumentRange(document.text, line, span.start, span.end)}};
+}
+
+std::optional<std::uint32_t> OrgOffsetAt(const OpenDocument& document, int line, int column) {
+  WordSpan span;
+  const std::optional<std::string_view> word = WordUnder(document, line, column, &span);
+  if (!word || span.start == 0) return std::nullopt;
+  for (const Statement& statement : Statements(document.text)) {
+    if (statement.line != line || statement.tokens.size() < 2) continue;
+    if (statement.tokens[0] != "#org" && statement.tokens[0] != "#seek") continue;
+    try {
+      const std::uint32_t value = compiler::ReadOffset(statement.tokens[1]);
+      return IsRomPointer(value) ? PointerToOffset(value) : value;
+    } catch (const compiler::CompileFailure&) {
+      return std::nullopt;  // a label or a define: no offset to look up
+    }
+  }
+  return std::nullopt;
 }
 
 json DefinitionAt(const OpenDocument& document, int line, int column) {

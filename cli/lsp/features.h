@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <optional>
+
 #include "cli/lsp/open_document.h"
 
 // What the server answers about one open document, as protocol JSON. Positions
@@ -15,6 +18,8 @@ nlohmann::json Diagnostics(const OpenDocument& document);
 // A CompletionList; hover, definition: the result or null.
 nlohmann::json CompletionsAt(const OpenDocument& document, int line, int column);
 nlohmann::json HoverAt(const OpenDocument& document, int line, int column);
+// The offset of an #org or #seek line when the column lies on its operand.
+std::optional<std::uint32_t> OrgOffsetAt(const OpenDocument& document, int line, int column);
 nlohmann::json DefinitionAt(const OpenDocument& document, int line, int column);
 
 // DocumentSymbol[]: each #org block with the labels inside it, labels outside

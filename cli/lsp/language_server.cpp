@@ -10,6 +10,7 @@
 #include "cli/lsp/message_stream.h"
 #include "core/game.h"
 #include "core/version.h"
+#include "core/map_tables.h"
 
 
 namespace korvex::lsp {
@@ -219,7 +220,30 @@ json LanguageServer::Request(const std::string& method, const json& params) {
   const int line_index = line.get<int>();
   const auto column = found->second.text.ColumnAt(line_index, character.get<int>());
   if (!column) return nullptr;
-  return feature(found->second, line_index, *column);
+  json result = feature(found->second, line_index, *column);
+  if (feature == &HoverAt) AddMapEvents(result, found->second, line_index, *column);
+  return result;
+}
+
+void LanguageServer::AddMapEvents(json& hover, const OpenDocument& document, int line,
+                                  int column) const {
+  if (options_.rom_path.empty()) return;
+  const auto offset = OrgOffsetAt(document, line, column);
+  if (!offset) return;
+  // Read afresh: a hover is rare, and the ROM may have changed since the last.
+  const auto rom = RomImage::Open(options_.rom_path, nullptr, /*make_writable=*/false);
+  const auto tables = rom ? maps::ReadMapTables(*rom) : std::nullopt;
+  if (!tables) return;
+  std::string text;
+  for (const std::string& event : maps::EventsPointingTo(*tables, *offset)) {
+    text += (text.empty() ? "" : "\n") + event;
+  }
+  if (text.empty()) return;
+  if (hover.is_null()) {
+    hover = {{"contents", {{"kind", "plaintext"}, {"value", text}}}};
+  } else {
+    hover["contents"]["value"] = hover["contents"]["value"].get<std::string>() + "\n\n" + text;
+  }
 }
 
 void LanguageServer::Notification(const std::string& method, const json& params) {

@@ -56,6 +56,9 @@ class LanguageServer {
   void Change(const nlohmann::json& params);
   void Close(const nlohmann::json& params);
   void CheckAndPublish(OpenDocument& document);
+  // With a ROM: names the map events that point to the offset of an #org line.
+  void AddMapEvents(nlohmann::json& hover, const OpenDocument& document, int line,
+                    int column) const;
   // Checks the changed documents whose check waited, now, or only once no
   // input is waiting.
   void CheckWaiting();

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "cli/lsp_session.h"
+#include "support/map_rom_builder.h"
 #include "support/rom_builder.h"
 #include "support/run_program.h"
 
@@ -45,6 +46,44 @@ class LanguageServerTest : public ::testing::Test {
   TempDir dir_;
   std::string uri_;
 };
+
+TEST_F(LanguageServerTest, HoverOnAnOrgOffsetNamesTheMapEventsPointingThere) {
+  testing::RomBuilder rom(0x8000);
+  rom.Game("BPR").Bytes(0x1000, {0x02});
+  testing::MapSpec map;
+  map.objects = {{.local_id = 1, .x = 0, .y = 0, .script = 0},
+                 {.local_id = 2, .x = 1, .y = 1, .script = testing::Ptr(0x1000)}};
+  testing::MapRomBuilder(rom, 0x2000).Place({{testing::MapSpec{}, map}}, 0x3000);
+  const std::string path = rom.WriteTo(dir_ / "rom.gba").string();
+
+  LspSession session;
+  json options = Options();
+  options["rom"] = path;
+  session.Request(1, "initialize",
+                  {{"processId", nullptr},
+                   {"capabilities", json::object()},
+                   {"initializationOptions", options}});
+  ASSERT_TRUE(session.Response(1));
+  session.Notify("initialized", json::object());
+  Open(session, "#org 0x1000\nend\n#org 0x8001000\nend\n#org 0x1100\nend\n");
+  session.Request(2, "textDocument/hover", Place(0, 7));
+  const auto hover = session.Response(2);
+  ASSERT_TRUE(hover);
+  ASSERT_TRUE((*hover)["result"].is_object()) << hover->dump();
+  EXPECT_TRUE((*hover)["result"]["contents"]["value"].get<std::string>().ends_with(
+      "Person 2 (bank 0, map 1)"))
+      << hover->dump();
+  // The same offset written as a pointer.
+  session.Request(3, "textDocument/hover", Place(2, 7));
+  const auto pointer = session.Response(3);
+  ASSERT_TRUE(pointer);
+  EXPECT_NE(pointer->dump().find("Person 2 (bank 0, map 1)"), std::string::npos);
+  // Nothing points to the third block.
+  session.Request(4, "textDocument/hover", Place(4, 7));
+  const auto none = session.Response(4);
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->dump().find("Person"), std::string::npos) << none->dump();
+}
 
 TEST_F(LanguageServerTest, ChecksCompletesHoversAndShutsDown) {
   LspSession session;

@@ -1,0 +1,541 @@
+#include "core/map_tables.h"
+
+#include <algorithm>
+#include <set>
+#include <span>
+
+#include "core/game.h"
+#include "core/text_codec.h"
+
+namespace korvex::maps {
+namespace {
+
+// Sizes and field offsets of the games' structures (the same in all three
+// families; see the map header, events and event templates of the disassemblies).
+constexpr std::uint32_t kHeaderSize = 0x1C;
+constexpr std::uint32_t kHeaderEvents = 0x04;
+constexpr std::uint32_t kHeaderScripts = 0x08;
+constexpr std::uint32_t kHeaderConnections = 0x0C;
+constexpr std::uint32_t kHeaderRegionSection = 0x14;
+constexpr std::uint32_t kLayoutSize = 0x18;
+constexpr std::uint32_t kEventsSize = 0x14;
+constexpr std::uint32_t kObjectSize = 0x18;
+constexpr std::uint32_t kObjectScript = 0x10;
+constexpr std::uint32_t kWarpSize = 0x08;
+constexpr std::uint32_t kCoordSize = 0x10;
+constexpr std::uint32_t kCoordScript = 0x0C;
+constexpr std::uint32_t kBgSize = 0x0C;
+constexpr std::uint32_t kBgScript = 0x08;
+constexpr std::uint32_t kMapScriptSize = 5;  // type byte, then an unaligned pointer
+constexpr std::uint32_t kTableRowSize = 8;   // variable, value, script
+
+constexpr std::uint8_t kCloneObjectKind = 1;  // FireRed/LeafGreen only
+constexpr std::uint8_t kLastScriptSignKind = 4;  // kinds 0 to 4 face a way and run a script
+constexpr int kLastMapScriptType = 7;
+
+// Bank and map numbers are bytes in warps and connections.
+constexpr std::size_t kMaxBanks = 256;
+constexpr std::size_t kMaxMapsPerBank = 256;
+constexpr std::size_t kMaxMapScripts = 32;
+constexpr std::size_t kMaxTableRows = 256;
+
+// Reads over the image's held bytes; anything past them or past the length is
+// outside and reads as nothing.
+class Reader {
+ public:
+  explicit Reader(const RomImage& rom)
+      : bytes_(rom.Bytes().first(std::min<std::size_t>(rom.Bytes().size(), rom.Length()))),
+        length_(rom.Length()) {}
+
+  std::uint32_t Length() const { return length_; }
+  // Whether the word at an offset can be a ROM pointer, by its top byte alone.
+  bool MayBePointer(std::uint32_t offset) const {
+    const std::size_t top = std::size_t{offset} + 3;
+    return top < bytes_.size() && (bytes_[top] & 0xFE) == 0x08;
+  }
+  bool Fits(std::uint32_t offset, std::uint32_t size) const {
+    return offset <= length_ && size <= length_ - offset;
+  }
+  std::uint8_t Byte(std::uint32_t offset) const {
+    return offset < bytes_.size() ? bytes_[offset] : 0;
+  }
+  std::uint16_t Word(std::uint32_t offset) const {
+    return static_cast<std::uint16_t>(Byte(offset) | Byte(offset + 1) << 8);
+  }
+  std::uint32_t Dword(std::uint32_t offset) const {
+    if (offset <= bytes_.size() && bytes_.size() - offset >= 4) {
+      const std::uint8_t* p = bytes_.data() + offset;
+      return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+    }
+    return Word(offset) | static_cast<std::uint32_t>(Word(offset + 2)) << 16;
+  }
+  // The file offset a pointer leads to when `size` bytes there lie inside the ROM.
+  std::optional<std::uint32_t> Target(std::uint32_t pointer, std::uint32_t size) const {
+    if (!IsRomPointer(pointer)) return std::nullopt;
+    const std::uint32_t offset = PointerToOffset(pointer);
+    if (!Fits(offset, size)) return std::nullopt;
+    return offset;
+  }
+  bool NullOrTarget(std::uint32_t pointer, std::uint32_t size) const {
+    return pointer == 0 || Target(pointer, size).has_value();
+  }
+
+  // A map header whose pointers all lead into the ROM and whose layout has a
+  // believable size: strict enough that other data does not pass for one.
+  bool IsPlausibleHeader(std::uint32_t offset) const {
+    if (offset % 4 != 0 || !Fits(offset, kHeaderSize)) return false;
+    const auto layout = Target(Dword(offset), kLayoutSize);
+    if (!layout || *layout % 4 != 0) return false;
+    const auto events = Target(Dword(offset + kHeaderEvents), kEventsSize);
+    if (!events || *events % 4 != 0) return false;
+    if (!NullOrTarget(Dword(offset + kHeaderScripts), 1)) return false;
+    if (!NullOrTarget(Dword(offset + kHeaderConnections), 8)) return false;
+    const auto width = static_cast<std::int32_t>(Dword(*layout));
+    const auto height = static_cast<std::int32_t>(Dword(*layout + 4));
+    if (width <= 0 || height <= 0 || width > 0x4000 || height > 0x4000) return false;
+    if (static_cast<std::int64_t>(width) * height > 0x40000) return false;
+    for (std::uint32_t i = 0; i < 4; ++i) {
+      if (Byte(*events + i) != 0 && !Target(Dword(*events + 4 + 4 * i), 1)) return false;
+    }
+    return true;
+  }
+
+  // A word of the groups table: a pointer to a list whose first entry points to
+  // a plausible map header.
+  bool IsGoodGroupEntry(std::uint32_t offset) const {
+    const auto list = Target(Dword(offset), 4);
+    if (!list || *list % 4 != 0) return false;
+    const auto header = Target(Dword(*list), kHeaderSize);
+    return header && IsPlausibleHeader(*header);
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::uint32_t length_;
+};
+
+// The entries of a run of pointers from `start`: words that are ROM pointers, up
+// to `cap` of them, stopping at a boundary (another list or table); entries at
+// the end that fail `good` are not part of it (they are whatever follows).
+template <typename Good>
+std::vector<std::uint32_t> PointerRun(const Reader& reader, std::uint32_t start, std::size_t cap,
+                                      const std::set<std::uint32_t>& boundaries, Good good) {
+  std::vector<std::uint32_t> entries;
+  std::size_t kept = 0;
+  for (std::uint32_t at = start; entries.size() < cap && reader.Fits(at, 4); at += 4) {
+    if (at != start && boundaries.contains(at)) break;
+    if (!IsRomPointer(reader.Dword(at))) break;
+    entries.push_back(at);
+    if (good(at)) kept = entries.size();
+  }
+  entries.resize(kept);
+  return entries;
+}
+
+struct GroupLayout {
+  std::vector<std::uint32_t> group_entries;  // offsets of the words of the groups table
+  std::vector<std::optional<std::uint32_t>> lists;
+  std::set<std::uint32_t> boundaries;
+};
+
+GroupLayout LayoutGroups(const Reader& reader, std::uint32_t table) {
+  GroupLayout layout;
+  layout.group_entries = PointerRun(reader, table, kMaxBanks, {},
+                                    [&](std::uint32_t at) { return reader.IsGoodGroupEntry(at); });
+  layout.boundaries.insert(table);
+  for (const std::uint32_t at : layout.group_entries) {
+    const auto list = reader.Target(reader.Dword(at), 4);
+    layout.lists.push_back(list);
+    if (list) layout.boundaries.insert(*list);
+  }
+  return layout;
+}
+
+std::vector<std::uint32_t> MapEntries(const Reader& reader, const GroupLayout& layout,
+                                      std::uint32_t list) {
+  return PointerRun(reader, list, kMaxMapsPerBank, layout.boundaries, [&](std::uint32_t at) {
+    const auto header = reader.Target(reader.Dword(at), kHeaderSize);
+    return header && reader.IsPlausibleHeader(*header);
+  });
+}
+
+class MapReader {
+ public:
+  MapReader(const Reader& reader, bool clones, std::vector<std::string>& notes)
+      : reader_(reader), clones_(clones), notes_(notes) {}
+
+  void Read(MapEntry& map) {
+    map_ = &map;
+    const std::uint32_t header = map.header;
+    map.region_section = reader_.Byte(header + kHeaderRegionSection);
+    ReadMapScripts(reader_.Dword(header + kHeaderScripts));
+    const std::uint32_t events_pointer = reader_.Dword(header + kHeaderEvents);
+    const auto events = reader_.Target(events_pointer, kEventsSize);
+    if (!events) {
+      Note("events pointer " + HexOffset(events_pointer) + " leads outside the ROM");
+      return;
+    }
+    ReadObjects(*events);
+    ReadWarps(*events);
+    ReadTriggers(*events);
+    ReadSigns(*events);
+  }
+
+ private:
+  void Note(const std::string& text) {
+    notes_.push_back("bank " + std::to_string(map_->bank) + " map " + std::to_string(map_->map) +
+                     ": " + text);
+  }
+
+  // The entries of an event array that lie inside the ROM; the rest are noted.
+  std::uint32_t ArrayStart(std::uint32_t events, int slot, std::uint32_t size,
+                           std::string_view what, std::uint32_t& count) {
+    count = reader_.Byte(events + slot);
+    if (count == 0) return 0;
+    const std::uint32_t pointer = reader_.Dword(events + 4 + 4 * slot);
+    const auto start = reader_.Target(pointer, size);
+    if (!start) {
+      Note(std::string(what) + " pointer " + HexOffset(pointer) + " leads outside the ROM");
+      count = 0;
+      return 0;
+    }
+    const std::uint32_t fit = (reader_.Length() - *start) / size;
+    if (fit < count) {
+      Note(std::to_string(count) + " " + std::string(what) + " run past the end of the ROM; " +
+           std::to_string(fit) + " read");
+      count = fit;
+    }
+    return *start;
+  }
+
+  // A script field: a script, none (null) or a pointer that is noted and skipped.
+  std::optional<std::uint32_t> Script(std::uint32_t field, std::string_view what) {
+    const std::uint32_t pointer = reader_.Dword(field);
+    if (pointer == 0) return std::nullopt;
+    const auto target = reader_.Target(pointer, 1);
+    if (!target) Note(std::string(what) + " script pointer " + HexOffset(pointer) + " is not in the ROM");
+    return target;
+  }
+
+  MapEvent& Add(EventKind kind, int index, std::uint32_t field) {
+    MapEvent& event = map_->events.emplace_back();
+    event.kind = kind;
+    event.index = index;
+    event.field = field;
+    return event;
+  }
+
+  void ReadMapScripts(std::uint32_t pointer) {
+    if (pointer == 0) return;
+    auto at = reader_.Target(pointer, 1);
+    if (!at) {
+      Note("map scripts pointer " + HexOffset(pointer) + " leads outside the ROM");
+      return;
+    }
+    int index = 0;
+    for (std::size_t n = 0;; ++n, *at += kMapScriptSize) {
+      if (n == kMaxMapScripts) {
+        Note("more than " + std::to_string(kMaxMapScripts) + " map scripts; the rest skipped");
+        return;
+      }
+      if (!reader_.Fits(*at, 1)) return Note("map scripts run past the end of the ROM");
+      const int type = reader_.Byte(*at);
+      if (type == 0) return;
+      if (type > kLastMapScriptType || !reader_.Fits(*at, kMapScriptSize)) {
+        return Note("map script type " + std::to_string(type) + " at " + HexOffset(*at) +
+                    " is not one the games know; the rest skipped");
+      }
+      if (type != 2 && type != 4) {
+        Add(EventKind::kMapScript, ++index, *at + 1).type = type;
+        map_->events.back().script = Script(*at + 1, "map script");
+        continue;
+      }
+      const std::uint32_t table_pointer = reader_.Dword(*at + 1);
+      const auto table = reader_.Target(table_pointer, 2);
+      if (!table) {
+        Note("map script table pointer " + HexOffset(table_pointer) + " leads outside the ROM");
+        continue;
+      }
+      ReadTableRows(*table, type, index);
+    }
+  }
+
+  void ReadTableRows(std::uint32_t row, int type, int& index) {
+    for (std::size_t n = 0;; ++n, row += kTableRowSize) {
+      if (n == kMaxTableRows) {
+        return Note("map script table at " + HexOffset(row - n * kTableRowSize) + " has more than " +
+                    std::to_string(kMaxTableRows) + " rows; the rest skipped");
+      }
+      if (!reader_.Fits(row, 2)) return Note("a map script table runs past the end of the ROM");
+      const std::uint16_t var = reader_.Word(row);
+      if (var == 0) return;
+      if (!reader_.Fits(row, kTableRowSize)) {
+        return Note("a map script table runs past the end of the ROM");
+      }
+      MapEvent& event = Add(EventKind::kMapScript, ++index, row + 4);
+      event.type = type;
+      event.var = var;
+      event.value = reader_.Word(row + 2);
+      event.script = Script(row + 4, "map script table");
+    }
+  }
+
+  std::int16_t Signed(std::uint32_t offset) const {
+    return static_cast<std::int16_t>(reader_.Word(offset));
+  }
+
+  // Calls read(entry offset, index from 1) for each entry of an event array.
+  template <typename Read>
+  void ForEachEntry(std::uint32_t events, int slot, std::uint32_t size, std::string_view what,
+                    Read read) {
+    std::uint32_t count = 0;
+    const std::uint32_t start = ArrayStart(events, slot, size, what, count);
+    for (std::uint32_t i = 0; i < count; ++i) read(start + i * size, static_cast<int>(i) + 1);
+  }
+
+  // An event whose position is at `position` and whose script field is at `field`.
+  MapEvent& AddAt(EventKind kind, int index, std::uint32_t position, std::uint32_t field) {
+    MapEvent& event = Add(kind, index, field);
+    event.x = Signed(position);
+    event.y = Signed(position + 2);
+    return event;
+  }
+
+  void ReadObjects(std::uint32_t events) {
+    ForEachEntry(events, 0, kObjectSize, "objects", [&](std::uint32_t at, int index) {
+      MapEvent& event = AddAt(EventKind::kObject, index, at + 4, at + kObjectScript);
+      event.local_id = reader_.Byte(at);
+      event.graphics = reader_.Byte(at + 1);
+      event.type = reader_.Byte(at + 2);
+      // A clone's script field is padding; the script is its target's.
+      event.scriptable = !(clones_ && event.type == kCloneObjectKind);
+      if (event.scriptable) event.script = Script(event.field, "object");
+    });
+  }
+
+  void ReadWarps(std::uint32_t events) {
+    ForEachEntry(events, 1, kWarpSize, "warps", [&](std::uint32_t at, int index) {
+      map_->warps.push_back({.index = index,
+                             .x = Signed(at),
+                             .y = Signed(at + 2),
+                             .warp = reader_.Byte(at + 5),
+                             .bank = reader_.Byte(at + 7),
+                             .map = reader_.Byte(at + 6)});
+    });
+  }
+
+  void ReadTriggers(std::uint32_t events) {
+    ForEachEntry(events, 2, kCoordSize, "triggers", [&](std::uint32_t at, int index) {
+      MapEvent& event = AddAt(EventKind::kTrigger, index, at, at + kCoordScript);
+      event.var = reader_.Word(at + 6);
+      event.value = reader_.Word(at + 8);
+      event.script = Script(event.field, "trigger");
+    });
+  }
+
+  void ReadSigns(std::uint32_t events) {
+    ForEachEntry(events, 3, kBgSize, "signs", [&](std::uint32_t at, int index) {
+      MapEvent& event = AddAt(EventKind::kSign, index, at, at + kBgScript);
+      event.type = reader_.Byte(at + 5);
+      // Hidden items and secret bases keep other data in the script field.
+      event.scriptable = event.type <= kLastScriptSignKind;
+      if (event.scriptable) event.script = Script(event.field, "sign");
+    });
+  }
+
+  const Reader& reader_;
+  bool clones_;
+  std::vector<std::string>& notes_;
+  MapEntry* map_ = nullptr;
+};
+
+int CountMaps(const Reader& reader, const GroupLayout& layout) {
+  int maps = 0;
+  for (const auto& list : layout.lists) {
+    if (list) maps += static_cast<int>(MapEntries(reader, layout, *list).size());
+  }
+  return maps;
+}
+
+}  // namespace
+
+std::string_view EventKindName(EventKind kind) {
+  switch (kind) {
+    case EventKind::kMapScript:
+      return "map_script";
+    case EventKind::kObject:
+      return "object";
+    case EventKind::kTrigger:
+      return "trigger";
+    case EventKind::kSign:
+      return "sign";
+  }
+  return {};
+}
+
+std::optional<EventKind> EventKindByName(std::string_view name) {
+  for (const EventKind kind :
+       {EventKind::kMapScript, EventKind::kObject, EventKind::kTrigger, EventKind::kSign}) {
+    if (EventKindName(kind) == name) return kind;
+  }
+  return std::nullopt;
+}
+
+std::string EventTitle(const MapEvent& event) {
+  static constexpr std::string_view kTitles[] = {"Map script", "Person", "Trigger", "Sign"};
+  return std::string(kTitles[static_cast<int>(event.kind)]) + " " + std::to_string(event.index);
+}
+
+std::vector<std::string> EventsPointingTo(const MapTables& tables, std::uint32_t offset) {
+  std::vector<std::string> found;
+  for (const MapEntry& map : tables.maps) {
+    for (const MapEvent& event : map.events) {
+      if (event.script != offset) continue;
+      found.push_back(EventTitle(event) + " (bank " + std::to_string(map.bank) + ", map " +
+                      std::to_string(map.map) + ")");
+    }
+  }
+  return found;
+}
+
+std::optional<std::uint32_t> FindMapGroupsTable(const RomImage& rom) {
+  const Reader reader(rom);
+  struct Candidate {
+    std::uint32_t offset;
+    int score;  // its maps, and each bank as much as a few maps
+    bool referenced = false;
+  };
+  std::vector<Candidate> candidates;
+  const std::uint32_t end = reader.Length() & ~3u;
+  // Following a pointer is what costs (a cache miss each), so the games' tables
+  // of many banks are looked for first among words whose neighbour may be a
+  // pointer too; a table of one bank only when there is none.
+  for (const bool single : {false, true}) {
+    for (std::uint32_t at = 0; at + 4 <= end; at += 4) {
+      // Most words are no ROM pointer: one byte tells.
+      if (!reader.MayBePointer(at)) continue;
+      if (!single && !reader.MayBePointer(at + 4)) continue;
+      if (!reader.IsGoodGroupEntry(at)) continue;
+      const GroupLayout layout = LayoutGroups(reader, at);
+      const auto banks = static_cast<int>(layout.group_entries.size());
+      candidates.push_back({at, CountMaps(reader, layout) + 8 * banks});
+      // A candidate's later words are part of it, not tables of their own.
+      at += static_cast<std::uint32_t>(banks - 1) * 4;
+    }
+    if (!candidates.empty()) break;
+  }
+  if (candidates.empty()) return std::nullopt;
+
+  // The game's code holds a pointer to the real table: that counts for half
+  // again. Only candidates that could win by it are looked for.
+  int best = 0;
+  for (const Candidate& candidate : candidates) best = std::max(best, candidate.score);
+  std::vector<Candidate*> contenders;
+  for (Candidate& candidate : candidates) {
+    if (candidate.score * 3 >= best * 2) contenders.push_back(&candidate);
+  }
+  if (contenders.size() > 1) {
+    for (std::uint32_t at = 0; at + 4 <= end; at += 4) {
+      if (!reader.MayBePointer(at)) continue;
+      const std::uint32_t word = reader.Dword(at);
+      for (Candidate* candidate : contenders) {
+        if (word == OffsetToPointer(candidate->offset)) candidate->referenced = true;
+      }
+    }
+  }
+  const auto score = [](const Candidate& candidate) {
+    return candidate.score * 2 + (candidate.referenced ? candidate.score : 0);
+  };
+  return std::max_element(candidates.begin(), candidates.end(),
+                          [&](const Candidate& a, const Candidate& b) {
+                            return score(a) < score(b);
+                          })
+      ->offset;
+}
+
+MapTables ReadMapTablesAt(const RomImage& rom, std::uint32_t groups_offset) {
+  const Reader reader(rom);
+  MapTables tables;
+  tables.groups_offset = groups_offset;
+  const GroupLayout layout = LayoutGroups(reader, groups_offset);
+  tables.bank_count = static_cast<int>(layout.lists.size());
+  MapReader map_reader(reader, FamilyOfGame(rom.GameCode()) == GameFamily::kFireRedLeafGreen,
+                       tables.notes);
+  for (int bank = 0; bank < tables.bank_count; ++bank) {
+    const auto& list = layout.lists[bank];
+    if (!list) {
+      tables.notes.push_back("bank " + std::to_string(bank) + ": its map list pointer " +
+                             HexOffset(reader.Dword(layout.group_entries[bank])) +
+                             " leads outside the ROM");
+      continue;
+    }
+    const std::vector<std::uint32_t> entries = MapEntries(reader, layout, *list);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const int map_number = static_cast<int>(i);
+      const std::uint32_t pointer = reader.Dword(entries[i]);
+      const auto header = reader.Target(pointer, kHeaderSize);
+      if (!header) {
+        tables.notes.push_back("bank " + std::to_string(bank) + " map " +
+                               std::to_string(map_number) + ": header pointer " + HexOffset(pointer) +
+                               " leads outside the ROM");
+        continue;
+      }
+      if (!reader.IsPlausibleHeader(*header)) {
+        tables.notes.push_back("bank " + std::to_string(bank) + " map " +
+                               std::to_string(map_number) + ": the header at " + HexOffset(*header) +
+                               " is not a map header; skipped");
+        continue;
+      }
+      MapEntry map;
+      map.bank = bank;
+      map.map = map_number;
+      map.header = *header;
+      map_reader.Read(map);
+      tables.maps.push_back(std::move(map));
+    }
+  }
+  return tables;
+}
+
+std::optional<MapTables> ReadMapTables(const RomImage& rom) {
+  const auto offset = FindMapGroupsTable(rom);
+  if (!offset) return std::nullopt;
+  return ReadMapTablesAt(rom, *offset);
+}
+
+const MapEntry* FindMap(const MapTables& tables, int bank, int map) {
+  for (const MapEntry& entry : tables.maps) {
+    if (entry.bank == bank && entry.map == map) return &entry;
+  }
+  return nullptr;
+}
+
+const MapEvent* FindEvent(const MapEntry& map, EventKind kind, int index) {
+  for (const MapEvent& event : map.events) {
+    if (event.kind == kind && event.index == index) return &event;
+  }
+  return nullptr;
+}
+
+bool SetEventScript(RomImage& rom, const MapEvent& event, std::uint32_t offset,
+                    std::string* error) {
+  if (!event.scriptable) {
+    if (error) *error = EventTitle(event) + " holds no script field";
+    return false;
+  }
+  if (offset >= rom.Length()) {
+    if (error) *error = "the offset " + HexOffset(offset) + " lies outside the ROM";
+    return false;
+  }
+  const std::uint32_t pointer = OffsetToPointer(offset);
+  const std::uint8_t bytes[4] = {
+      static_cast<std::uint8_t>(pointer), static_cast<std::uint8_t>(pointer >> 8),
+      static_cast<std::uint8_t>(pointer >> 16), static_cast<std::uint8_t>(pointer >> 24)};
+  if (rom.WriteAt(event.field, bytes) != 0) {
+    if (error) *error = "the script field at " + HexOffset(event.field) + " lies outside the ROM";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace korvex::maps

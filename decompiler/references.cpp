@@ -1,0 +1,83 @@
+#include "decompiler/references.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "core/command_database.h"
+#include "core/text_codec.h"
+#include "decompiler/script_walk.h"
+
+namespace korvex {
+namespace {
+
+}  // namespace
+
+std::vector<Reference> FindReferences(const RomImage& rom, const maps::MapTables* tables,
+                                      std::uint32_t offset) {
+  std::vector<Reference> found;
+  std::unordered_set<std::uint32_t> fields;
+  if (tables != nullptr) {
+    std::vector<std::uint32_t> starts;
+    for (const maps::MapEntry& map : tables->maps) {
+      for (const maps::MapEvent& event : map.events) {
+        if (!event.script) continue;
+        starts.push_back(*event.script);
+        if (*event.script != offset) continue;
+        found.push_back({.kind = Reference::Kind::kEvent,
+                         .field = event.field,
+                         .bank = map.bank,
+                         .map = map.map,
+                         .event_kind = event.kind,
+                         .index = event.index});
+        fields.insert(event.field);
+      }
+    }
+    for (const PointerUse& use : CollectPointerUses(rom, starts)) {
+      if (use.target != offset || !fields.insert(use.field).second) continue;
+      found.push_back({.kind = Reference::Kind::kCommand,
+                       .field = use.field,
+                       .script = use.script,
+                       .command = use.command,
+                       .opcode = use.opcode});
+    }
+  }
+  // Every aligned word, straight over the held bytes: this pass is most of the time.
+  if (offset < rom.Length()) {
+    const std::uint32_t pointer = OffsetToPointer(offset);
+    const std::uint8_t stored[4] = {
+        static_cast<std::uint8_t>(pointer), static_cast<std::uint8_t>(pointer >> 8),
+        static_cast<std::uint8_t>(pointer >> 16), static_cast<std::uint8_t>(pointer >> 24)};
+    // The pointer as the host reads its four bytes, so each word is one load.
+    std::uint32_t needle = 0;
+    std::memcpy(&needle, stored, 4);
+    const auto bytes = rom.Bytes();
+    const std::size_t end = std::min<std::size_t>(bytes.size(), rom.Length()) & ~std::size_t{3};
+    const std::uint8_t* data = bytes.data();
+    for (std::size_t at = 0; at < end; at += 4) {
+      std::uint32_t word = 0;
+      std::memcpy(&word, data + at, 4);
+      if (word != needle || fields.contains(static_cast<std::uint32_t>(at))) continue;
+      found.push_back({.kind = Reference::Kind::kRaw, .field = static_cast<std::uint32_t>(at)});
+    }
+  }
+  return found;
+}
+
+std::string ReferenceText(const Reference& reference) {
+  const std::string where = " (pointer at " + HexOffset(reference.field) + ")";
+  switch (reference.kind) {
+    case Reference::Kind::kEvent:
+      return std::to_string(reference.bank) + "." + std::to_string(reference.map) + " " +
+             std::string(maps::EventKindName(reference.event_kind)) + " " +
+             std::to_string(reference.index) + where;
+    case Reference::Kind::kCommand:
+      return "command " + CommandDatabase::Instance().Record(reference.opcode).name + " at " +
+             HexOffset(reference.command) + " in script " + HexOffset(reference.script) + where;
+    case Reference::Kind::kRaw:
+      break;
+  }
+  return "raw word" + where;
+}
+
+}  // namespace korvex
