@@ -22,7 +22,7 @@ constexpr std::string_view kUsage =
 
 constexpr OptionSpec kOptions[] = {{"mode", true},    {"comments", true},      {"refactor", false},
                                    {"dynamic", true}, {"level-script", false}, {"data-dir", true},
-                                   {"output", true},  {"format", true},       {"game", true}};
+                                   {"output", true},  {"format", true},        {"game", true}};
 
 // Writes beside the target and renames, so a failed write never leaves half a file.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {

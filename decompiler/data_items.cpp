@@ -79,7 +79,8 @@ void Walker::ReadBraille(std::uint32_t offset) {
     hidebox_scan_ = out_.size();
   }
   const std::size_t header = hidebox_seen_ ? kBrailleHeader : 0;
-  if (settings_.trace != nullptr && header != 0) settings_.trace->braille_with_header.push_back(offset);
+  if (settings_.trace != nullptr && header != 0)
+    settings_.trace->braille_with_header.push_back(offset);
   if (settings_.mode == WalkMode::kErase) {
     const std::uint32_t length = TerminatedLength(window, header);
     if (length != 0) AddRange(offset, std::uint64_t{offset} + length);

@@ -48,6 +48,13 @@ class Exporter {
     Walker walker(rom_, settings);
     walker.Run(start);
     highest_opcode_ = rom_.Profile().highest_opcode;
+    // Items the walk was sent to past the end of the ROM have no bytes to write;
+    // the pointers to them are written as raw bytes.
+    const auto outside = [this](std::uint32_t offset) { return offset >= length_; };
+    std::erase_if(trace_.scripts, [&](const WalkTrace::Script& s) { return outside(s.offset); });
+    for (auto* items : {&trace_.strings, &trace_.braille, &trace_.movements, &trace_.marts}) {
+      std::erase_if(*items, outside);
+    }
 
     NameBlocks();
     std::vector<Block> blocks;
@@ -263,7 +270,8 @@ class Exporter {
     std::string body;
     for (std::size_t i = 0; i < script.commands.size(); ++i) {
       const std::uint32_t begin = script.commands[i];
-      const std::uint32_t end = i + 1 < script.commands.size() ? script.commands[i + 1] : script.end;
+      const std::uint32_t end =
+          i + 1 < script.commands.size() ? script.commands[i + 1] : script.end;
       if (i > 0) {
         for (const auto& [inner, outer] : inlined_) {
           if (outer == script.offset && inner == begin) body += labels_.at(inner) + "::\n";
@@ -310,9 +318,9 @@ class Exporter {
   }
 
   std::string BrailleBody(std::uint32_t offset) const {
-    const bool header = std::find(trace_.braille_with_header.begin(),
-                                  trace_.braille_with_header.end(),
-                                  offset) != trace_.braille_with_header.end();
+    const bool header =
+        std::find(trace_.braille_with_header.begin(), trace_.braille_with_header.end(), offset) !=
+        trace_.braille_with_header.end();
     const std::vector<std::uint8_t> window = Bytes(offset, kBrailleWindow);
     std::string body;
     std::span<const std::uint8_t> text(window);

@@ -16,8 +16,8 @@ namespace korvex {
 
 struct PretExportResult {
   bool ok = false;
-  std::string text;     // UTF-8, LF line breaks, the last line ended too
-  std::string message;  // why nothing was exported
+  std::string text;       // UTF-8, LF line breaks, the last line ended too
+  std::string message;    // why nothing was exported
   int command_lines = 0;  // lines of the scripts' commands
   int raw_lines = 0;      // of them, written as raw bytes
 };

@@ -17,7 +17,9 @@ namespace korvex::pret {
 // Each game is a bit of its own, so one row of a table can hold for several.
 enum class Game { kRubySapphire = 1, kFireRedLeafGreen = 2, kEmerald = 4 };
 inline constexpr int kRs = 1, kFrlg = 2, kEm = 4, kAll = 7;
-inline constexpr int Bit(Game game) { return static_cast<int>(game); }
+inline constexpr int Bit(Game game) {
+  return static_cast<int>(game);
+}
 
 // The game whose names a ROM's game code calls for; nothing for an unknown code.
 std::optional<Game> GameOfCode(std::string_view game_code);

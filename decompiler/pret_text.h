@@ -15,9 +15,9 @@
 namespace korvex::pret {
 
 struct Text {
-  std::string spelling;                // UTF-8, without the quotes
-  std::vector<std::uint8_t> unnamed;   // bytes written as "{0xNN}": the charmap has no name for them
-  bool ended = false;                  // the bytes held the 0xFF; spelling ends in "$"
+  std::string spelling;               // UTF-8, without the quotes
+  std::vector<std::uint8_t> unnamed;  // bytes written as "{0xNN}": the charmap has no name for them
+  bool ended = false;                 // the bytes held the 0xFF; spelling ends in "$"
 };
 
 // The text of bytes through the first 0xFF (all of them when there is none).

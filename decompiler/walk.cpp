@@ -96,7 +96,10 @@ void Walker::ReadScript(std::size_t index) {
     ended = true;
     level_script_ = false;
   } else {
-    if (settings_.trace != nullptr) traced = &settings_.trace->scripts.emplace_back(offset);
+    if (settings_.trace != nullptr) {
+      traced = &settings_.trace->scripts.emplace_back(offset);
+      traced->end = offset;
+    }
     std::uint8_t opcode = Byte();
     while (opcode <= highest_opcode_) {
       const std::uint64_t command = pos_ - 1;
