@@ -67,8 +67,7 @@ std::optional<std::uint32_t> OffsetArgument(const std::string& text, Io& io) {
 
 // The export to the decompilation projects' assembly, which has options of its own.
 int RunPretExport(const ParsedArgs& parsed, Io& io) {
-  for (const char* ivrel_only :
-       {"mode", "comments", "refactor", "dynamic", "level-script", "data-dir"}) {
+  for (const char* ivrel_only : {"mode", "comments", "refactor", "dynamic", "level-script"}) {
     if (parsed.Has(ivrel_only)) {
       return UsageError(io, "decompile",
                         "--" + std::string(ivrel_only) + " does not go with --format pret", kUsage);
@@ -130,7 +129,8 @@ const std::string_view kDecompileHelp =
     "                     their macros, labels and charmap (UTF-8, LF line\n"
     "                     breaks), which their tools build into the same bytes.\n"
     "                     What their macros cannot write is written as raw bytes\n"
-    "                     with a comment. Takes only --game and --output.\n"
+    "                     with a comment. --mode, --comments, --refactor,\n"
+    "                     --dynamic and --level-script do not go with it.\n"
     "  --game CODE        with --format pret, the game whose macros to write\n"
     "                     (AXV, AXP, BPR, BPG or BPE); default: the ROM's own.\n"
     "\n"
