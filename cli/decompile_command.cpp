@@ -8,6 +8,7 @@
 #include "core/text_codec.h"
 #include "core/windows1252.h"
 #include "decompiler/decompiler.h"
+#include "decompiler/pret_export.h"
 
 namespace korvex::cli {
 
@@ -16,11 +17,12 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: korvex-cli decompile [--mode strict|normal|enhanced] [--comments none|'|;|//]\n"
     "                            [--refactor] [--dynamic HEX] [--level-script]\n"
-    "                            [--data-dir DIR] [--output FILE] ROM OFFSET\n";
+    "                            [--data-dir DIR] [--output FILE] ROM OFFSET\n"
+    "       korvex-cli decompile --format pret [--game CODE] [--output FILE] ROM OFFSET\n";
 
 constexpr OptionSpec kOptions[] = {{"mode", true},    {"comments", true},      {"refactor", false},
                                    {"dynamic", true}, {"level-script", false}, {"data-dir", true},
-                                   {"output", true}};
+                                   {"output", true},  {"format", true},        {"game", true}};
 
 // Writes beside the target and renames, so a failed write never leaves half a file.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
@@ -48,12 +50,61 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
   return true;
 }
 
+// OFFSET of the command line, or nothing after a usage error.
+std::optional<std::uint32_t> OffsetArgument(const std::string& text, Io& io) {
+  const std::string_view offset_text = WithoutHexPrefix(text);
+  if (!IsHexNumber(offset_text)) {
+    UsageError(io, "decompile", "OFFSET must be a hexadecimal number", kUsage);
+    return std::nullopt;
+  }
+  const auto offset = static_cast<std::uint32_t>(std::stoul(std::string(offset_text), nullptr, 16));
+  if (offset == 0) {
+    UsageError(io, "decompile", "OFFSET 0 holds no script to decompile", kUsage);
+    return std::nullopt;
+  }
+  return offset;
+}
+
+// The export to the decompilation projects' assembly, which has options of its own.
+int RunPretExport(const ParsedArgs& parsed, Io& io) {
+  for (const char* ivrel_only : {"mode", "comments", "refactor", "dynamic", "level-script"}) {
+    if (parsed.Has(ivrel_only)) {
+      return UsageError(io, "decompile",
+                        "--" + std::string(ivrel_only) + " does not go with --format pret", kUsage);
+    }
+  }
+  const std::optional<std::uint32_t> offset = OffsetArgument(parsed.positional[1], io);
+  if (!offset) return 2;
+  std::optional<pret::Game> game;
+  if (parsed.Has("game")) {
+    const auto code = GameArgument(parsed.options.at("game"), "decompile", kUsage, io);
+    if (!code) return 2;
+    game = pret::GameOfCode(*code);
+  }
+  const PretExportResult result = ExportPretFile(parsed.positional[0], *offset, game);
+  if (!result.ok) {
+    io.err << result.message << '\n';
+    return 1;
+  }
+  if (!parsed.Has("output")) {
+    io.out << result.text;
+    return 0;
+  }
+  std::string error;
+  if (!WriteFileAtomically(parsed.options.at("output"), result.text, &error)) {
+    io.err << "korvex-cli: decompile: " << error << '\n';
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 const std::string_view kDecompileHelp =
     "Usage: korvex-cli decompile [--mode strict|normal|enhanced] [--comments none|'|;|//]\n"
     "                            [--refactor] [--dynamic HEX] [--level-script]\n"
     "                            [--data-dir DIR] [--output FILE] ROM OFFSET\n"
+    "       korvex-cli decompile --format pret [--game CODE] [--output FILE] ROM OFFSET\n"
     "\n"
     "Decompiles the script at OFFSET of ROM, with the scripts, texts, braille,\n"
     "movement lists and marts it reaches, into script text that compiles again.\n"
@@ -73,6 +124,15 @@ const std::string_view kDecompileHelp =
     "                     ../share/korvex beside it when std.ivh is only there.\n"
     "  --output FILE      write the text to FILE as a script file (Windows-1252)\n"
     "                     instead of printing it.\n"
+    "  --format FORMAT    ivrel (default): this program's script text; pret: the\n"
+    "                     decompilation projects' event script assembly, with\n"
+    "                     their macros, labels and charmap (UTF-8, LF line\n"
+    "                     breaks), which their tools build into the same bytes.\n"
+    "                     What their macros cannot write is written as raw bytes\n"
+    "                     with a comment. --mode, --comments, --refactor,\n"
+    "                     --dynamic and --level-script do not go with it.\n"
+    "  --game CODE        with --format pret, the game whose macros to write\n"
+    "                     (AXV, AXP, BPR, BPG or BPE); default: the ROM's own.\n"
     "\n"
     "The text is printed as UTF-8 with CR LF line breaks, its last line ended by\n"
     "a line break as well. An OFFSET at or past the end of ROM is error 63.\n"
@@ -90,15 +150,16 @@ int RunDecompile(const std::vector<std::string>& args, Io& io) {
                                                     : "takes one ROM and one OFFSET",
                       kUsage);
   }
+  const std::string format = parsed->Has("format") ? parsed->options.at("format") : "ivrel";
+  if (format == "pret") return RunPretExport(*parsed, io);
+  if (format != "ivrel") return UsageError(io, "decompile", "--format takes ivrel or pret", kUsage);
+  if (parsed->Has("game")) {
+    return UsageError(io, "decompile", "--game goes with --format pret only", kUsage);
+  }
   DecompileRequest request;
-  const std::string_view offset_text = WithoutHexPrefix(parsed->positional[1]);
-  if (!IsHexNumber(offset_text)) {
-    return UsageError(io, "decompile", "OFFSET must be a hexadecimal number", kUsage);
-  }
-  request.offset = static_cast<std::uint32_t>(std::stoul(std::string(offset_text), nullptr, 16));
-  if (request.offset == 0) {
-    return UsageError(io, "decompile", "OFFSET 0 holds no script to decompile", kUsage);
-  }
+  const std::optional<std::uint32_t> offset = OffsetArgument(parsed->positional[1], io);
+  if (!offset) return 2;
+  request.offset = *offset;
 
   DecompileOptions& options = request.options;
   if (parsed->Has("mode")) {

@@ -9,11 +9,6 @@
 namespace korvex {
 namespace {
 
-constexpr std::uint32_t kStringWindow = 1000;
-constexpr std::uint32_t kBrailleWindow = 400;
-constexpr std::uint32_t kMovementWindow = 512;
-constexpr std::uint32_t kMartWords = 100;
-constexpr std::uint16_t kLastItem = 376;
 constexpr std::size_t kCommentLength = 34;
 
 // The text as a comment shows it: up to 34 characters, or 34 and "...".
@@ -83,7 +78,9 @@ void Walker::ReadBraille(std::uint32_t offset) {
     hidebox_seen_ = out_.find(hidebox, from) != std::string::npos;
     hidebox_scan_ = out_.size();
   }
-  const std::size_t header = hidebox_seen_ ? 6 : 0;
+  const std::size_t header = hidebox_seen_ ? kBrailleHeader : 0;
+  if (settings_.trace != nullptr && header != 0)
+    settings_.trace->braille_with_header.push_back(offset);
   if (settings_.mode == WalkMode::kErase) {
     const std::uint32_t length = TerminatedLength(window, header);
     if (length != 0) AddRange(offset, std::uint64_t{offset} + length);

@@ -56,6 +56,17 @@ void Walker::Run(std::uint32_t start) {
   scripts_.Add(start);
   ReadScripts();
   if (settings_.mode != WalkMode::kMeasure) ReadDataItems();
+  if (WalkTrace* trace = settings_.trace) {
+    const auto read = [](const OffsetQueue& queue, std::vector<std::uint32_t>& to) {
+      for (const std::uint32_t offset : queue.entries()) {
+        if (offset != 0) to.push_back(offset);
+      }
+    };
+    read(strings_, trace->strings);
+    read(braille_, trace->braille);
+    read(moves_, trace->movements);
+    read(marts_, trace->marts);
+  }
 }
 
 void Walker::RunScripts(std::span<const std::uint32_t> starts) {
@@ -79,6 +90,7 @@ void Walker::ReadScript(std::size_t index) {
   const std::uint32_t offset = scripts_[index];
   nop_count_ = 0;
   bool ended = false;
+  WalkTrace::Script* traced = nullptr;
   SeparatorLine();
   OrgLine(offset, refactor_ ? std::optional(Label(ItemKind::kScript, index)) : std::nullopt);
   pos_ = offset;
@@ -88,11 +100,22 @@ void Walker::ReadScript(std::size_t index) {
     ended = true;
     level_script_ = false;
   } else {
+    if (settings_.trace != nullptr) {
+      traced = &settings_.trace->scripts.emplace_back(offset);
+      traced->end = offset;
+    }
     std::uint8_t opcode = Byte();
     while (opcode <= highest_opcode_) {
       command_at_ = static_cast<std::uint32_t>(pos_ - 1);
       opcode_ = opcode;
+      const std::uint64_t command = pos_ - 1;
       const Outcome outcome = ReadCommand(opcode);
+      if (traced != nullptr) {
+        // A look-ahead opcode belongs to the next command.
+        const std::uint64_t end = outcome.next_opcode ? pos_ - 1 : pos_;
+        traced->commands.push_back(static_cast<std::uint32_t>(command));
+        traced->end = static_cast<std::uint32_t>(std::min<std::uint64_t>(end, length_));
+      }
       Line();
       if (outcome.next_opcode) {
         opcode = *outcome.next_opcode;
@@ -107,6 +130,7 @@ void Walker::ReadScript(std::size_t index) {
     }
   }
   if (ended) Line();
+  if (traced != nullptr) traced->ended = ended;
   if (settings_.mode == WalkMode::kMeasure)
     measured_end_ = ended ? static_cast<std::uint32_t>(pos_) : 0;
   if (settings_.mode == WalkMode::kErase && ended) AddRange(offset, pos_);

@@ -18,11 +18,34 @@
 // followed, where scripts and data items end. One Walker serves one run.
 namespace korvex {
 
+// How far the walk reads each kind of data item for its end, and the highest
+// item number a mart list holds.
+inline constexpr std::uint32_t kStringWindow = 1000;
+inline constexpr std::uint32_t kBrailleWindow = 400;
+inline constexpr std::uint32_t kBrailleHeader = 6;  // the window header after a hidebox
+inline constexpr std::uint32_t kMovementWindow = 512;
+inline constexpr std::uint32_t kMartWords = 100;
+inline constexpr std::uint16_t kLastItem = 376;
+
 enum class WalkMode { kDecompile = 0, kMeasure = 1, kErase = 2 };
 
 // Thrown inside a run when a level-script header cannot be read; the run is then
 // made again as an ordinary script.
 struct LevelScriptFailure {};
+
+// What a walk read, for writers of other formats: where each script's commands
+// start and end, and the data items it reached.
+struct WalkTrace {
+  struct Script {
+    std::uint32_t offset = 0;
+    std::vector<std::uint32_t> commands;  // the offset of each command read, in order
+    std::uint32_t end = 0;                // just past the last command read
+    bool ended = false;                   // on a terminating command
+  };
+  std::vector<Script> scripts;
+  std::vector<std::uint32_t> strings, braille, movements, marts;
+  std::vector<std::uint32_t> braille_with_header;  // braille led by the six-byte window header
+};
 
 struct WalkSettings {
   WalkMode mode = WalkMode::kDecompile;
@@ -32,6 +55,7 @@ struct WalkSettings {
   bool std_header_present = false;
   // When set, every pointer operand the walk reads is added here.
   std::vector<PointerUse>* pointer_uses = nullptr;
+  WalkTrace* trace = nullptr;  // filled in when given
 };
 
 class Walker {

@@ -91,5 +91,52 @@ TEST_F(DecompileCommand, FailuresAndUsageErrors) {
   }
 }
 
+TEST_F(DecompileCommand, PretFormatPrintsOrWritesTheProjectsAssembly) {
+  const std::string expected =
+      "EventScript_000200::\n\tmsgbox Text_000300, 6\n\tend\n\n"
+      "Text_000300::\n\t.string \"Caf\xC3\xA9$\"\n";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--format", "pret", rom_, "200"},
+           {"--format", "pret", "--game", "bpe", rom_, "0x200"}}) {
+    const ProgramResult result = Run(args);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.out, expected);
+  }
+  const std::string path = (dir_ / "out.inc").string();
+  const ProgramResult written = Run({"--format", "pret", "--output", path, rom_, "200"});
+  EXPECT_EQ(written.exit_code, 0) << written.err;
+  EXPECT_EQ(written.out, "");
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+}
+
+TEST_F(DecompileCommand, PretFormatFailuresAndUsageErrors) {
+  RomBuilder unknown(0x1000);
+  unknown.Game("XYZ").Bytes(0x200, {0x02});
+  const std::string other = unknown.WriteTo(dir_ / "other.gba").string();
+  const ProgramResult no_game = Run({"--format", "pret", other, "200"});
+  EXPECT_EQ(no_game.exit_code, 1);
+  EXPECT_EQ(no_game.err,
+            "The ROM's game code \"XYZ\" is none of AXV, AXP, BPR, BPG or BPE, so it names no "
+            "project's macros.\n");
+  // Naming the game is enough.
+  EXPECT_EQ(Run({"--format", "pret", "--game", "BPR", other, "200"}).out,
+            "EventScript_000200::\n\tend\n");
+  EXPECT_EQ(Run({"--format", "pret", (dir_ / "none.gba").string(), "200"}).err,
+            "Error 53 \"File not found\".\n");
+  EXPECT_EQ(Run({"--format", "pret", rom_, "1000"}).err, "Error 63 \"Bad record number\".\n");
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--format", "xml", rom_, "200"},
+                                             {"--format", "pret", "--mode", "strict", rom_, "200"},
+                                             {"--format", "pret", "--refactor", rom_, "200"},
+                                             {"--format", "pret", "--game", "XYZ", rom_, "200"},
+                                             {"--format", "pret", rom_, "0"},
+                                             {"--game", "BPR", rom_, "200"}}) {
+    const ProgramResult result = Run(args);
+    EXPECT_EQ(result.exit_code, 2) << args[1] << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+}
+
 }  // namespace
 }  // namespace korvex::testing
