@@ -20,6 +20,8 @@ constexpr MenuRow kRows[] = {
     {menu::kSave, menu::kFile, 4, "Save", "Ctrl+S", R::kDisabled},
     {menu::kSaveAs, menu::kFile, 5, "Save As...", "", R::kDisabled},
     {menu::kPrint, menu::kFile, 63, "Print...", "Ctrl+P", R::kDisabled},
+    {menu::kExport, menu::kFile, 18650, "Export", "", R::kSubmenu},
+    {menu::kExportPret, menu::kExport, 18651, "Decompilation project script...", "", R::kNone},
     {menu::kClose, menu::kFile, 6, "Close", "Ctrl+W", R::kNone},
     {menu::kRecentSeparator, menu::kFile, 0, "", "", R::kNone},
     {menu::kRecent, menu::kFile, 7, "Recent Files", "", R::kSubmenu | R::kDisabled},
