@@ -14,11 +14,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QSaveFile>
 #include <QTextBlock>
 #include <QUrl>
 
 #include "core/error_numbers.h"
 #include "core/hex_view.h"
+#include "decompiler/pret_export.h"
 #include "editor/code_edit.h"
 #include "editor/document_toolbar.h"
 #include "editor/frm_ivrel_ide.h"
@@ -284,6 +286,46 @@ bool DocumentCommandHost::Decompile(FrmIvrelIDE* doc) {
   doc->ReplaceText(text);
   emit doc->StatusMessage(TimedStatus(txt::kScriptDecompiledIn, result.seconds));
   Refresh(doc);
+  return true;
+}
+
+bool DocumentCommandHost::ExportPretScript(FrmIvrelIDE* doc) {
+  const QString offset = doc ? doc->txtOffset()->text() : QString();
+  if (!doc || !doc->CurrentSlotIsRom() || doc->LoadedFile().isEmpty() || !OffsetUsable(offset)) {
+    ShowMessage(main_, Txt(txt::kExportNeedsRomAndOffset), MsgIcon::kInformation);
+    return false;
+  }
+  const std::uint32_t at =
+      doc->Model()->MakeDecompileRequest(offset, options_, false, ProgramFolderPath()).offset;
+  QFileDialog dialog(main_);
+  dialog.setObjectName(QStringLiteral("dlgExportPret"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(Txt(txt::kAssemblyFiles));
+  dialog.setDefaultSuffix(QStringLiteral("inc"));
+  dialog.selectFile(QString::fromStdString(PretLabel(PretBlock::kScript, at)) +
+                    QStringLiteral(".inc"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  const QString target = dialog.selectedFiles().front();
+
+  PretExportResult result;
+  {
+    WaitCursor wait;
+    result = ExportPretFile(LocalPath(doc->LoadedFile()), at);
+  }
+  if (!result.ok) {
+    ShowMessage(main_, QString::fromStdString(result.message), MsgIcon::kWarning);
+    return false;
+  }
+  // Written whole or not at all.
+  QSaveFile file(target);
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(result.text.data(), static_cast<qint64>(result.text.size())) !=
+          static_cast<qint64>(result.text.size()) ||
+      !file.commit()) {
+    ShowMessage(main_, Txt(txt::kFileNotSaved), MsgIcon::kError);
+    return false;
+  }
   return true;
 }
 

@@ -48,6 +48,9 @@ class DocumentCommandHost : public QObject {
   bool Decompile(FrmIvrelIDE* doc);
   // Enter in the offset box and Ctrl+Shift+D: only with a usable offset.
   void DecompileAtOffset(FrmIvrelIDE* doc);
+  // File > Export > Decompilation project script: what Decompile would read, in
+  // the decompilation projects' assembly, to a file the user names.
+  bool ExportPretScript(FrmIvrelIDE* doc);
   void Browse(FrmIvrelIDE* doc);
   void SaveCommand(FrmIvrelIDE* doc);
   void SaveAsCommand(FrmIvrelIDE* doc);

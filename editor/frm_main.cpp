@@ -107,6 +107,8 @@ FrmMain::FrmMain(const QString& settings_path, QWidget* parent)
           &RomToolWindows::ShowBatchCompiler);
   search_windows_ = new SearchWindows(this);
   live_update_ = new LiveUpdateWindow(this);
+  connect(Action(menu::kExportPret), &QAction::triggered, this,
+          [this] { doc_commands_->ExportPretScript(ActiveDocument()); });
   connect(Action(menu::kDecompileOptions), &QAction::triggered, this,
           [this] { doc_commands_->ShowDecompileOptions(ActiveDocument()); });
   connect(Action(menu::kCommandHelp), &QAction::triggered, this,

@@ -20,6 +20,8 @@ constexpr MenuRow kRows[] = {
     {menu::kSave, menu::kFile, 4, "", "Ctrl+S", R::kDisabled},
     {menu::kSaveAs, menu::kFile, 5, "", "", R::kDisabled},
     {menu::kPrint, menu::kFile, 63, "", "Ctrl+P", R::kDisabled},
+    {menu::kExport, menu::kFile, 18650, "", "", R::kSubmenu},
+    {menu::kExportPret, menu::kExport, 18651, "", "", R::kNone},
     {menu::kClose, menu::kFile, 6, "", "Ctrl+W", R::kNone},
     {menu::kRecentSeparator, menu::kFile, 0, "", "", R::kNone},
     {menu::kRecent, menu::kFile, 7, "", "", R::kSubmenu | R::kDisabled},

@@ -220,5 +220,7 @@ inline constexpr int kUpdateByPackageManager = 10029;
 inline constexpr int kOnlyWebAddresses = 10030;
 inline constexpr int kUpdateNotStarted = 10031;
 inline constexpr int kUpdateTooLarge = 18150;
+inline constexpr int kAssemblyFiles = 18652;
+inline constexpr int kExportNeedsRomAndOffset = 18653;
 
 }  // namespace korvex::txt

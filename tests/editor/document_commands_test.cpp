@@ -142,6 +142,37 @@ class DocumentCommandsTest : public QObject {
     QCOMPARE(QDir(QDir::tempPath()).entryList(QDir::Files), files_before);
   }
 
+  void ExportWritesTheDecompilationProjectsAssemblyAndLeavesTheRest() {
+    const QString rom = RomFile(SmallRom());
+    {
+      DialogDriver driver;
+      driver.Then(DialogDriver::Click(QMessageBox::Ok));
+      QVERIFY(!host_->ExportPretScript(doc_));
+      QCOMPARE(driver.Seen(), QStringList({"Open a ROM and type the offset of a script first."}));
+    }
+    Type("my text");
+    SelectRom(rom);
+    QTest::keyClicks(doc_->txtOffset(), "000800");
+    const QByteArray before = ReadAll(rom);
+    const QString target = dir_->filePath("script.inc");
+    {
+      DialogDriver driver;
+      driver.Then(DialogDriver::SaveAs(target));
+      QVERIFY(host_->ExportPretScript(doc_));
+      QCOMPARE(driver.Seen(), QStringList({"dlgExportPret"}));
+    }
+    QCOMPARE(ReadAll(target), QByteArray("EventScript_000800::\n\tend\n"));
+    QCOMPARE(ReadAll(rom), before);
+    QCOMPARE(doc_->Text(), QString("my text"));
+    // Cancelling the file dialog writes nothing.
+    QVERIFY(QFile::remove(target));
+    DialogDriver cancel;
+    cancel.Then(DialogDriver::Cancel());
+    QVERIFY(!host_->ExportPretScript(doc_));
+    QCOMPARE(cancel.Pending(), 0);
+    QVERIFY(!QFile::exists(target));
+  }
+
   void DecompileReplacesTheTextAsACleanDocument() {
     const QString rom = RomFile(SmallRom());
     Type("old text");
