@@ -36,6 +36,19 @@ class QuickInfoTest : public QObject {
   }
   void cleanup() { fixture_.Cleanup(); }
 
+  void gameNotesStandUnderTheParametersNeverBold() {
+    Type(QStringLiteral("cleartrainerflag "));
+    QVERIFY(Box()->isVisible());
+    QCOMPARE(Box()->LinesShown(), 2);
+    QCOMPARE(Box()->lblParams(0)->text(), QStringLiteral("Trainer #"));
+    QCOMPARE(Box()->lblParams(1)->text(),
+             QStringLiteral("Game note: In the games this command sets the trainer's flag; the "
+                            "name is kept for existing scripts."));
+    QVERIFY(IsBold(Box()->lblParams(0)));
+    Type(QStringLiteral("0x1 "));
+    QVERIFY(!IsBold(Box()->lblParams(0)) && !IsBold(Box()->lblParams(1)));
+  }
+
   void typingAStatementShowsItsParameters() {
     Type(QStringLiteral("msgbox"));
     QVERIFY(!Box()->Shown());
