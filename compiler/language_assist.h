@@ -48,8 +48,9 @@ std::vector<Completion> Completions(std::string_view line, int column,
 // on a parameter, in a comment, on an unknown word.
 std::optional<std::string> HoverText(std::string_view line, int column);
 
-// The characters [start, end) of the word at `column`, found the way hover finds
-// it; nullopt when the column touches no word. For the underline a hover marks.
+// The characters [start, end) of the lexer's word at `column`, found the way
+// hover finds it; nullopt when the column touches no word of the statement (in a
+// comment, in a text line, between words). For the underline a hover marks.
 struct WordSpan {
   int start = 0;
   int end = 0;

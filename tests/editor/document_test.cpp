@@ -303,6 +303,8 @@ class DocumentTest : public QObject {
     QTest::newRow("block comment opens") << "end /* x" << false << "ccc.////" << true;
     QTest::newRow("and closes") << "x */ 12" << true << "////.nn" << false;
     QTest::newRow("runs on") << "end" << true << "///" << true;
+    // As the compiler reads it: no comment opens on a line where one closed.
+    QTest::newRow("closes, opens none") << "*/end /* x" << true << "//ccc....." << false;
   }
   void ColoursOfOneLine() {
     QFETCH(QString, line);
