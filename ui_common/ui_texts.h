@@ -220,6 +220,9 @@ inline constexpr int kUpdateByPackageManager = 10029;
 inline constexpr int kOnlyWebAddresses = 10030;
 inline constexpr int kUpdateNotStarted = 10031;
 inline constexpr int kUpdateTooLarge = 18150;
+// Text Adjuster: the caret line's width in pixels, per game.
+inline constexpr int kLineWidthInPixels = 18470;
+inline constexpr int kLineWidthHint = 18471;
 inline constexpr int kAssemblyFiles = 18652;
 inline constexpr int kExportNeedsRomAndOffset = 18653;
 

@@ -119,6 +119,28 @@ class TextAdjusterTest : public QObject {
     QCOMPARE(frm->txtCharCount()->text(), QString("2"));
   }
 
+  // The limit still counts characters; the hint below shows the caret line's
+  // width as each game draws it: a short form as its code, "&" 8 pixels wide on
+  // FireRed, 6 on Ruby and 7 on Emerald.
+  void theCaretLinesPixelWidthIsShownAsAHint() {
+    auto frm = Open();
+    QTest::keyClicks(frm->txtToAdjust(), "[player]" + QString(26, u'&'));
+    QCOMPARE(frm->txtCharCount()->text(), QString("33"));
+    const QLabel* hint = frm->lblPixelWidth();
+    QVERIFY2(hint->text().endsWith(" FireRed 250/208, Ruby 198/216, Emerald 224/216"),
+             qPrintable(hint->text()));
+    QCOMPARE(hint->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QCOMPARE(hint->accessibleName(), hint->text());
+
+    QTest::keyClick(frm->txtToAdjust(), Qt::Key_Return);
+    QTest::keyClicks(frm->txtToAdjust(), "Hi");
+    QVERIFY2(hint->text().endsWith(" FireRed 10/208, Ruby 10/216, Emerald 10/216"),
+             qPrintable(hint->text()));
+    QVERIFY(hint->palette().color(QPalette::WindowText) != QColor(255, 0, 0));
+    frm->txtToAdjust()->moveCursor(QTextCursor::Start);
+    QVERIFY(hint->text().endsWith(" FireRed 250/208, Ruby 198/216, Emerald 224/216"));
+  }
+
   void aHugePasteIsCutToTheBoxAndEveryLineFits() {
     auto frm = Open();
     QString paste;

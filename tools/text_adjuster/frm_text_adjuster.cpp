@@ -15,6 +15,7 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include "core/text_width.h"
 #include "tools/text_adjuster/frm_insert_char.h"
 #include "ui_common/editor_font.h"
 #include "ui_common/message_box.h"
@@ -146,12 +147,19 @@ FrmTextAdjuster::FrmTextAdjuster(const QString& settings_path, QWidget* owner)
   bottom->addWidget(txt_char_count_);
   bottom->addWidget(lbl_slash_);
   bottom->addWidget(txt_max_count_);
+  // The line's width as the games draw it: a hint only, the limit still wraps.
+  lbl_pixel_width_ = new QLabel(this);
+  lbl_pixel_width_->setObjectName(QStringLiteral("lblPixelWidth"));
+  lbl_pixel_width_->setWordWrap(true);
+  lbl_pixel_width_->setToolTip(Txt(txt::kLineWidthHint));
+
   auto* layout = new QVBoxLayout(this);
   // The input box's first column stands 16 pixels from the window's edge.
   layout->setContentsMargins(10, 10, 10, 10);
   layout->addWidget(txt_to_adjust_);
   layout->addWidget(txt_sapp_);
   layout->addLayout(bottom);
+  layout->addWidget(lbl_pixel_width_);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   guide_ = new GuideLine(this);
@@ -282,6 +290,36 @@ void FrmTextAdjuster::RefreshCount() {
   QPalette colours = txt_char_count_->palette();
   colours.setColor(QPalette::Text, CountQColor(CountColourFor(shown_count_, model_.Limit())));
   txt_char_count_->setPalette(colours);
+  RefreshPixelWidth(caret.position());
+}
+
+void FrmTextAdjuster::RefreshPixelWidth(int position) {
+  struct Shown {
+    std::string_view game_code;  // names the family by its first game
+    GameFamily family;
+  };
+  constexpr Shown kShown[] = {{"BPR", GameFamily::kFireRedLeafGreen},
+                              {"AXV", GameFamily::kRubySapphire},
+                              {"BPE", GameFamily::kEmerald}};
+  const std::size_t at = ModelPosition(txt_to_adjust_->toPlainText(), position);
+  QString text = Txt(txt::kLineWidthInPixels);
+  bool too_wide = false;
+  for (std::size_t i = 0; i < std::size(kShown); ++i) {
+    const int width = model_.LineWidth(at, kShown[i].family);
+    const int box = MessageBoxWidth(kShown[i].family);
+    too_wide = too_wide || width > box;
+    text += QStringLiteral("%1 %2 %3/%4")
+                .arg(i == 0 ? QString() : QStringLiteral(","))
+                .arg(QString::fromLatin1(GameTitle(kShown[i].game_code)))
+                .arg(width)
+                .arg(box);
+  }
+  lbl_pixel_width_->setText(text);
+  lbl_pixel_width_->setAccessibleName(text);
+  QPalette colours = lbl_pixel_width_->palette();
+  colours.setColor(QPalette::WindowText, too_wide ? CountQColor(CountColour::kRed)
+                                                  : palette().color(QPalette::WindowText));
+  lbl_pixel_width_->setPalette(colours);
 }
 
 void FrmTextAdjuster::SetInsertTarget(bool available) {

@@ -36,6 +36,7 @@ class FrmTextAdjuster : public QDialog {
   QLineEdit* txtSapp() const { return txt_sapp_; }
   QLineEdit* txtMaxCount() const { return txt_max_count_; }
   QLineEdit* txtCharCount() const { return txt_char_count_; }
+  QLabel* lblPixelWidth() const { return lbl_pixel_width_; }
   QWidget* Guide() const;
   FrmInsertChar* InsertCharDialog() const;
 
@@ -69,6 +70,7 @@ class FrmTextAdjuster : public QDialog {
   void ShowModelText();
   void UpdateButtons();
   void RefreshCount();
+  void RefreshPixelWidth(int position);
   void PlaceGuide();
   void OnLimitBoxEdited(const QString& text);
   void OnLimitBoxLeft();
@@ -93,6 +95,7 @@ class FrmTextAdjuster : public QDialog {
   QLineEdit* txt_char_count_ = nullptr;
   QLabel* lbl_slash_ = nullptr;
   QLineEdit* txt_max_count_ = nullptr;
+  QLabel* lbl_pixel_width_ = nullptr;
   QPointer<FrmInsertChar> frm_insert_char_;
 };
 
