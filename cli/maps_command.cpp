@@ -1,8 +1,7 @@
 // korvex-cli maps: every map's events and map scripts from the game's own map
 // tables, and "maps set" to point an event at another script.
-#include <nlohmann/json.hpp>
-
 #include <charconv>
+#include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "cli/subcommand_handlers.h"
@@ -81,15 +80,9 @@ nlohmann::ordered_json MapJson(const maps::MapEntry& map) {
                      {"to_warp", w.warp}});
   }
   // The members of the published shape first; the rest after them.
-  return {{"bank", map.bank},
-          {"map", map.map},
-          {"map_scripts", scripts},
-          {"objects", objects},
-          {"triggers", triggers},
-          {"signs", signs},
-          {"warps", warps},
-          {"header", map.header},
-          {"region_section", map.region_section}};
+  return {{"bank", map.bank},   {"map", map.map},       {"map_scripts", scripts},
+          {"objects", objects}, {"triggers", triggers}, {"signs", signs},
+          {"warps", warps},     {"header", map.header}, {"region_section", map.region_section}};
 }
 
 // One event a line, offsets in hexadecimal; "-" where a column does not apply.
@@ -105,7 +98,8 @@ void WriteTsv(const maps::MapTables& tables, std::ostream& out) {
         out << e.x << '\t' << e.y << '\t';
       }
       out << (e.kind == maps::EventKind::kTrigger ? std::string("-") : std::to_string(e.type))
-          << '\t' << (e.var ? HexOffset(*e.var) : "-") << '\t' << (e.value ? HexOffset(*e.value) : "-") << '\t'
+          << '\t' << (e.var ? HexOffset(*e.var) : "-") << '\t'
+          << (e.value ? HexOffset(*e.value) : "-") << '\t'
           << (e.script ? HexOffset(*e.script) : "-") << '\n';
     }
     for (const maps::Warp& w : map.warps) {
@@ -211,8 +205,8 @@ int RunMaps(const std::vector<std::string>& args, Io& io) {
     return UsageError(io, "maps", "--format must be json or tsv", kUsage);
   }
   if (parsed->positional.size() != 1) {
-    return UsageError(
-        io, "maps", parsed->positional.empty() ? "a ROM is needed" : "takes one ROM", kUsage);
+    return UsageError(io, "maps", parsed->positional.empty() ? "a ROM is needed" : "takes one ROM",
+                      kUsage);
   }
   const auto rom = OpenRomArgument(parsed->positional[0], /*writable=*/false, "maps", io);
   if (!rom) return 1;

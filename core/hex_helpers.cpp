@@ -43,7 +43,8 @@ std::string HexOffset(std::uint32_t value) {
 }
 
 std::optional<std::uint32_t> ParseHexOffset(std::string_view text) {
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+    text.remove_prefix(2);
   if (!IsHexNumber(text)) return std::nullopt;
   return static_cast<std::uint32_t>(std::stoul(std::string(text), nullptr, 16));
 }

@@ -29,7 +29,7 @@ constexpr std::uint32_t kBgScript = 0x08;
 constexpr std::uint32_t kMapScriptSize = 5;  // type byte, then an unaligned pointer
 constexpr std::uint32_t kTableRowSize = 8;   // variable, value, script
 
-constexpr std::uint8_t kCloneObjectKind = 1;  // FireRed/LeafGreen only
+constexpr std::uint8_t kCloneObjectKind = 1;     // FireRed/LeafGreen only
 constexpr std::uint8_t kLastScriptSignKind = 4;  // kinds 0 to 4 face a way and run a script
 constexpr int kLastMapScriptType = 7;
 
@@ -213,7 +213,8 @@ class MapReader {
     const std::uint32_t pointer = reader_.Dword(field);
     if (pointer == 0) return std::nullopt;
     const auto target = reader_.Target(pointer, 1);
-    if (!target) Note(std::string(what) + " script pointer " + HexOffset(pointer) + " is not in the ROM");
+    if (!target)
+      Note(std::string(what) + " script pointer " + HexOffset(pointer) + " is not in the ROM");
     return target;
   }
 
@@ -263,8 +264,8 @@ class MapReader {
   void ReadTableRows(std::uint32_t row, int type, int& index) {
     for (std::size_t n = 0;; ++n, row += kTableRowSize) {
       if (n == kMaxTableRows) {
-        return Note("map script table at " + HexOffset(row - n * kTableRowSize) + " has more than " +
-                    std::to_string(kMaxTableRows) + " rows; the rest skipped");
+        return Note("map script table at " + HexOffset(row - n * kTableRowSize) +
+                    " has more than " + std::to_string(kMaxTableRows) + " rows; the rest skipped");
       }
       if (!reader_.Fits(row, 2)) return Note("a map script table runs past the end of the ROM");
       const std::uint16_t var = reader_.Word(row);
@@ -446,10 +447,9 @@ std::optional<std::uint32_t> FindMapGroupsTable(const RomImage& rom) {
   const auto score = [](const Candidate& candidate) {
     return candidate.score * 2 + (candidate.referenced ? candidate.score : 0);
   };
-  return std::max_element(candidates.begin(), candidates.end(),
-                          [&](const Candidate& a, const Candidate& b) {
-                            return score(a) < score(b);
-                          })
+  return std::max_element(
+             candidates.begin(), candidates.end(),
+             [&](const Candidate& a, const Candidate& b) { return score(a) < score(b); })
       ->offset;
 }
 
@@ -476,14 +476,14 @@ MapTables ReadMapTablesAt(const RomImage& rom, std::uint32_t groups_offset) {
       const auto header = reader.Target(pointer, kHeaderSize);
       if (!header) {
         tables.notes.push_back("bank " + std::to_string(bank) + " map " +
-                               std::to_string(map_number) + ": header pointer " + HexOffset(pointer) +
-                               " leads outside the ROM");
+                               std::to_string(map_number) + ": header pointer " +
+                               HexOffset(pointer) + " leads outside the ROM");
         continue;
       }
       if (!reader.IsPlausibleHeader(*header)) {
         tables.notes.push_back("bank " + std::to_string(bank) + " map " +
-                               std::to_string(map_number) + ": the header at " + HexOffset(*header) +
-                               " is not a map header; skipped");
+                               std::to_string(map_number) + ": the header at " +
+                               HexOffset(*header) + " is not a map header; skipped");
         continue;
       }
       MapEntry map;

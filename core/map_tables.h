@@ -73,8 +73,7 @@ const MapEvent* FindEvent(const MapEntry& map, EventKind kind, int index);
 // Points the event's script field at the script at `offset` in the image (not
 // saved). False with a message when the offset lies outside the ROM or the
 // event's field holds no script.
-bool SetEventScript(RomImage& rom, const MapEvent& event, std::uint32_t offset,
-                    std::string* error);
+bool SetEventScript(RomImage& rom, const MapEvent& event, std::uint32_t offset, std::string* error);
 
 // "Person 3", "Trigger 1", "Sign 2", "Map script 1".
 std::string EventTitle(const MapEvent& event);

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,7 +54,7 @@ std::u32string UpperCaseText(std::u32string_view text);
 bool IsHexNumber(std::string_view text);  // 1..8 hex digits
 bool IsHexPair(char32_t a, char32_t b);
 std::string HexPad(std::uint32_t value, int digits);  // digits <= 7, upper case
-std::string HexOffset(std::uint32_t value);            // "0x1A2B": upper case, unpadded
+std::string HexOffset(std::uint32_t value);           // "0x1A2B": upper case, unpadded
 // "1A2B" or "0x1A2B" (any case) as a number, or nothing.
 std::optional<std::uint32_t> ParseHexOffset(std::string_view text);
 

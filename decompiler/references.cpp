@@ -9,9 +9,7 @@
 #include "decompiler/script_walk.h"
 
 namespace korvex {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::vector<Reference> FindReferences(const RomImage& rom, const maps::MapTables* tables,
                                       std::uint32_t offset) {

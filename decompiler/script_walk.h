@@ -46,8 +46,8 @@ struct PointerUse {
   std::uint32_t script = 0;   // offset of the script the command belongs to
   std::uint32_t command = 0;  // offset of the command's opcode
   std::uint8_t opcode = 0;
-  std::uint32_t field = 0;    // offset of the four pointer bytes
-  std::uint32_t target = 0;   // the file offset pointed to
+  std::uint32_t field = 0;   // offset of the four pointer bytes
+  std::uint32_t target = 0;  // the file offset pointed to
 };
 
 // The pointer operands of every command of the scripts the walk reaches from

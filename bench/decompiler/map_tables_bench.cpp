@@ -50,15 +50,16 @@ std::vector<std::uint8_t> MakeRom(std::uint32_t size) {
     for (std::uint32_t m = 0; m < kMapsPerBank; ++m) {
       MapSpec map;
       map.map_scripts = {{.type = 3, .script = next_script(), .rows = {}},
-                         {.type = 2, .script = 0, .rows = {{0x4050, 0, next_script()},
-                                                           {0x4050, 1, next_script()}}}};
+                         {.type = 2,
+                          .script = 0,
+                          .rows = {{0x4050, 0, next_script()}, {0x4050, 1, next_script()}}}};
       for (std::int16_t i = 0; i < 8; ++i) {
-        map.objects.push_back({.local_id = std::uint8_t(i + 1), .x = i, .y = i,
-                               .script = next_script()});
+        map.objects.push_back(
+            {.local_id = std::uint8_t(i + 1), .x = i, .y = i, .script = next_script()});
       }
       for (std::int16_t i = 0; i < 3; ++i) {
-        map.triggers.push_back({.x = i, .y = 0, .var = 0x4001, .value = 0,
-                                .script = next_script()});
+        map.triggers.push_back(
+            {.x = i, .y = 0, .var = 0x4001, .value = 0, .script = next_script()});
       }
       for (std::int16_t i = 0; i < 4; ++i) {
         map.signs.push_back({.x = 0, .y = i, .kind = 0, .script = next_script()});
@@ -92,7 +93,8 @@ const std::string& RomFile32MB() {
     const std::string file = "/tmp/korvex-bench-maps-" + std::to_string(::getpid()) + ".gba";
     const auto bytes = MakeRom(0x2000000);
     std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     std::atexit([] { std::remove(RomFile32MB().c_str()); });
     return file;
   }();

@@ -105,7 +105,8 @@ TEST(CliMapsSet, ChangesExactlyFourBytes) {
   TempDir dir;
   const auto path = SampleRom().WriteTo(dir / "rom.gba");
   const auto before = ReadFileBytes(path);
-  auto result = RunProgram(KORVEX_CLI, {"maps", "set", path.string(), "0.1", "object", "1", "7654"});
+  auto result =
+      RunProgram(KORVEX_CLI, {"maps", "set", path.string(), "0.1", "object", "1", "7654"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out, "0.1 object 1: 0x8001100 -> 0x8007654\n");
   const auto after = ReadFileBytes(path);

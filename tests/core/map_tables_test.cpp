@@ -115,7 +115,8 @@ TEST(MapTables, EachFamilyIsFoundAtAnUnusualOffsetAndListedExactly) {
 TEST(MapTables, EventsPointingToAnOffsetAreNamed) {
   const auto tables = ReadMapTables(RomImage::FromBytes(SampleRom("BPE").Build()));
   ASSERT_TRUE(tables);
-  EXPECT_EQ(EventsPointingTo(*tables, 0x1400), std::vector<std::string>{"Person 1 (bank 0, map 1)"});
+  EXPECT_EQ(EventsPointingTo(*tables, 0x1400),
+            std::vector<std::string>{"Person 1 (bank 0, map 1)"});
   EXPECT_EQ(EventsPointingTo(*tables, 0x1010),
             std::vector<std::string>{"Map script 2 (bank 0, map 0)"});
   EXPECT_TRUE(EventsPointingTo(*tables, 0x1400 + 1).empty());
@@ -151,7 +152,8 @@ TEST(MapTables, ADamagedTableGivesAPartialListWithNotes) {
   good.objects = {{.x = 1, .y = 1, .script = Ptr(0x100)}};
   MapSpec broken = good;
   broken.objects[0].script = 0x0A000000;  // not a ROM pointer
-  broken.map_scripts = {{.type = 2, .rows = {{1, 1, Ptr(0x200)}}}, {.type = 9, .script = 0, .rows = {}}};
+  broken.map_scripts = {{.type = 2, .rows = {{1, 1, Ptr(0x200)}}},
+                        {.type = 9, .script = 0, .rows = {}}};
   MapRomBuilder builder(rom, 0x1000);
   const auto headers = builder.Place({{good, broken, good, good}, {good, good}, {good}}, 0x7000);
   const auto read = [&](std::uint32_t at) {
@@ -190,8 +192,7 @@ TEST(MapTables, ADamagedTableGivesAPartialListWithNotes) {
       << notes;
   EXPECT_NE(notes.find("bank 0 map 1: map script type 9"), std::string::npos) << notes;
   EXPECT_NE(notes.find("bank 0 map 2: the header at 0x"), std::string::npos) << notes;
-  EXPECT_NE(notes.find("bank 1 map 0: the header at 0x7000 is not a map header"),
-            std::string::npos)
+  EXPECT_NE(notes.find("bank 1 map 0: the header at 0x7000 is not a map header"), std::string::npos)
       << notes;
   EXPECT_NE(notes.find("bank 0 map 3: 255 objects run past the end of the ROM; 2 read"),
             std::string::npos)
@@ -214,8 +215,8 @@ TEST(MapTables, SetEventScriptWritesFourBytesOrRefuses) {
   EXPECT_EQ(error, "the offset 0x8000 lies outside the ROM");
   EXPECT_FALSE(rom.IsDirty());
   ASSERT_TRUE(SetEventScript(rom, *sign, 0x7654, &error));
-  EXPECT_EQ(rom.ChangedRanges(), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
-                                     {sign->field, sign->field + 4}}));
+  EXPECT_EQ(rom.ChangedRanges(),
+            (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{sign->field, sign->field + 4}}));
   const auto again = ReadMapTablesAt(rom, tables->groups_offset);
   EXPECT_EQ(FindEvent(*FindMap(again, 0, 0), EventKind::kSign, 1)->script, 0x7654u);
 }

@@ -281,3 +281,33 @@ TEST(DecompileWalk, StateTakesTheGameOfTheRomRead) {
 
 }  // namespace
 }  // namespace korvex::testing
+
+namespace korvex::testing {
+namespace {
+
+// Each pointer operand names its script, its command and where its four bytes
+// are, also when more bytes of the command follow it (msgbox's type).
+TEST(CollectPointerUses, NamesScriptCommandAndField) {
+  RomBuilder rom(0x1000);
+  rom.Game("BPR")
+      .Bytes(0x200, {0x6A, 0x0F, 0x00})  // lock; loadpointer 0 + callstd 6: a msgbox
+      .Pointer(0x203, 0x400)
+      .Bytes(0x207, {0x09, 0x06, 0x04})  // call 0x300
+      .Pointer(0x20A, 0x300)
+      .Bytes(0x20E, {0x02})
+      .Bytes(0x300, {0x06, 0x01})  // if 1 goto 0x200 (a loop, read once)
+      .Pointer(0x302, 0x200)
+      .Bytes(0x306, {0x03});
+  const std::uint32_t starts[] = {0x200, 0x300, 0};
+  const auto uses = CollectPointerUses(RomImage::FromBytes(rom.Build()), starts);
+  std::vector<std::vector<std::uint32_t>> seen;
+  for (const PointerUse& use : uses) {
+    seen.push_back({use.script, use.command, use.opcode, use.field, use.target});
+  }
+  EXPECT_EQ(seen, (std::vector<std::vector<std::uint32_t>>{{0x200, 0x201, 0x0F, 0x203, 0x400},
+                                                           {0x200, 0x209, 0x04, 0x20A, 0x300},
+                                                           {0x300, 0x300, 0x06, 0x302, 0x200}}));
+}
+
+}  // namespace
+}  // namespace korvex::testing

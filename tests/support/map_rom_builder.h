@@ -13,7 +13,9 @@
 namespace korvex::testing {
 
 // The stored pointer to a file offset.
-inline std::uint32_t Ptr(std::uint32_t offset) { return OffsetToPointer(offset); }
+inline std::uint32_t Ptr(std::uint32_t offset) {
+  return OffsetToPointer(offset);
+}
 
 struct ObjectSpec {
   std::uint8_t local_id = 1, graphics = 0, kind = 0;
@@ -40,7 +42,7 @@ struct TableRowSpec {
 };
 struct MapScriptSpec {
   std::uint8_t type = 1;
-  std::uint32_t script = 0;          // types other than 2 and 4
+  std::uint32_t script = 0;        // types other than 2 and 4
   std::vector<TableRowSpec> rows;  // types 2 and 4
 };
 struct MapSpec {
