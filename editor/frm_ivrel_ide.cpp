@@ -103,11 +103,15 @@ FrmIvrelIDE::~FrmIvrelIDE() {
   feeder_->Cancel();
 }
 
+DocumentAccess FrmIvrelIDE::Access() const {
+  return DocumentAccess(Model(), txt_code_);
+}
+
 QComboBox* FrmIvrelIDE::cboFile() const {
   return toolbar_->cboFile();
 }
 
-QLineEdit* FrmIvrelIDE::txtOffset() const {
+OffsetField* FrmIvrelIDE::txtOffset() const {
   return toolbar_->txtOffset();
 }
 
@@ -120,21 +124,13 @@ bool FrmIvrelIDE::eventFilter(QObject* watched, QEvent* event) {
 void FrmIvrelIDE::ShowSlots() {
   QComboBox* list = cboFile();
   const QSignalBlocker block(list);
-  for (int slot : {kScriptSlot, kRomSlot}) list->setItemText(slot, model_->SlotPath(slot));
+  for (int slot : {ScriptDocument::kScriptSlot, ScriptDocument::kRomSlot})
+    list->setItemText(slot, model_->SlotPath(slot));
   list->setCurrentIndex(model_->FileIndex());
   QString tip = FileNameOf(model_->LoadedFile());
   if (model_->CurrentSlotIsRom() && !model_->RomDescription().isEmpty())
     tip += u'\n' + model_->RomDescription();
   list->setToolTip(tip);
-}
-
-bool FrmIvrelIDE::IsEmpty() const {
-  return txt_code_->document()->isEmpty();
-}
-
-QString FrmIvrelIDE::Text() const {
-  SyncText();
-  return model_->Text();
 }
 
 // --- Keeping the model's text in step with the box ---------------------------
@@ -153,30 +149,12 @@ void FrmIvrelIDE::OnContentsChange(int position, int removed, int added) {
   p.growth += qsizetype(added) - removed;
 }
 
-// Hands the box's changes to the model; false when the text did not change.
+// The model takes each change of the box when the box reports it (below):
+// every change is followed by that report, so nothing waits here. A reader in
+// the middle of an edit (a slot of the selection, say) sees the text from
+// before it, and must not take the change away from the report.
 bool FrmIvrelIDE::SyncText() const {
-  // Text the model takes whole is no change of it.
-  if (!pending_.any || taking_whole_text_) return false;
-  const PendingChange p = pending_;
-  pending_ = {};
-  QTextDocument* doc = txt_code_->document();
-  // Lines of a large file still on their way are the model's already.
-  const qsizetype length = doc->characterCount() - 1 + feeder_->Remaining();
-  const QString& text = model_->Text();
-  qsizetype end = std::min(p.end, length);
-  qsizetype old_length = std::min(p.end - p.growth, text.size()) - p.start;
-  if (p.start < 0 || old_length < 0 || end < p.start ||
-      text.size() - old_length + (end - p.start) != length) {
-    QString full = doc->toRawText();
-    full += feeder_->Rest();
-    if (full == text) return false;
-    model_->SetWholeText(full);
-    return true;
-  }
-  QTextCursor range(doc);
-  range.setPosition(static_cast<int>(p.start));
-  range.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
-  return model_->ReplaceRange(p.start, old_length, range.selectedText());
+  return false;
 }
 
 // --- Text changes and history --------------------------------------------------
@@ -192,18 +170,41 @@ void FrmIvrelIDE::OnTextChanged() {
     pending_ = {};
     return;
   }
-  if (!SyncText()) return;
-  if (!model_->IgnoreChanges() && !Loading()) ShowCaretStatus();
+  // Hands the box's changes to the model; false when the text did not change.
+  const auto take_change = [this]() -> bool {
+    // Text the model takes whole is no change of it.
+    if (!pending_.any || taking_whole_text_) return false;
+    const PendingChange p = pending_;
+    pending_ = {};
+    QTextDocument* doc = txt_code_->document();
+    // Lines of a large file still on their way are the model's already.
+    const qsizetype length = doc->characterCount() - 1 + feeder_->Remaining();
+    const QString& text = model_->Text();
+    qsizetype end = std::min(p.end, length);
+    qsizetype old_length = std::min(p.end - p.growth, text.size()) - p.start;
+    if (p.start < 0 || old_length < 0 || end < p.start ||
+        text.size() - old_length + (end - p.start) != length) {
+      QString full = doc->toRawText();
+      full += feeder_->Rest();
+      if (full == text) return false;
+      model_->SetWholeText(full);
+      return true;
+    }
+    QTextCursor range(doc);
+    range.setPosition(static_cast<int>(p.start));
+    range.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
+    return model_->ReplaceRange(p.start, old_length, range.selectedText());
+  };
+  if (!take_change()) return;
+  if (!model_->IgnoreChanges() && !ScriptDocument::Loading()) ShowCaretStatus();
   model_->TextChanged(Caret(), txt_code_->IsTyping());
 }
 
 void FrmIvrelIDE::UpdateStack() {
-  SyncText();
   model_->UpdateStack(Caret());
 }
 
 void FrmIvrelIDE::TakeClickState() {
-  SyncText();
   model_->TakeClickState(Caret());
 }
 
@@ -223,13 +224,11 @@ void FrmIvrelIDE::ApplyStep(const UndoHistory::Step& step) {
 void FrmIvrelIDE::Undo() {
   pic_quick_info_->HideBox();
   FinishLoading();
-  SyncText();
   if (const auto step = model_->Undo()) ApplyStep(*step);
 }
 
 void FrmIvrelIDE::Redo() {
   FinishLoading();
-  SyncText();
   if (const auto step = model_->Redo()) ApplyStep(*step);
 }
 
@@ -269,7 +268,7 @@ void FrmIvrelIDE::SetCaretPos(int line, int column) {
 // --- Files --------------------------------------------------------------------
 
 bool FrmIvrelIDE::LoadFile() {
-  const QString path = LoadedFile();
+  const QString path = model_->LoadedFile();
   const ScriptDocument::LoadResult read = ScriptDocument::ReadScriptFile(path);
   switch (read.status) {
     case ScriptDocument::LoadStatus::kMissing:
@@ -324,7 +323,6 @@ void FrmIvrelIDE::FinishLoading() {
 }
 
 void FrmIvrelIDE::AppendLoaded(const QString& piece) {
-  SyncText();
   QTextDocument* doc = txt_code_->document();
   QTextCursor end(doc);
   end.movePosition(QTextCursor::End);
@@ -370,7 +368,6 @@ QString FrmIvrelIDE::AskSaveAsPath() {
 }
 
 bool FrmIvrelIDE::Save(bool same_file) {
-  SyncText();
   QString target = same_file ? model_->DirectSaveTarget() : QString();
   if (target.isEmpty()) {
     target = AskSaveAsPath();
@@ -404,7 +401,7 @@ bool FrmIvrelIDE::Save(bool same_file) {
 }
 
 bool FrmIvrelIDE::OfferToSave() {
-  if (!IsDirty()) return true;
+  if (!model_->IsDirty()) return true;
   const MsgAnswer answer = ShowMessage(
       this,
       Txt(txt::kSaveChanges, QStringLiteral("Do you want to save the changes made to the file?")),
@@ -443,9 +440,9 @@ void FrmIvrelIDE::ReplaceText(const QString& text) {
 void FrmIvrelIDE::OnFileDropped(const QString& path) {
   const int slot = SlotForDroppedFile(path);
   if (slot >= 0) {
-    SetFileIndex(slot);
-    SetSlotPath(slot, path);
-    if (slot == kScriptSlot) LoadFile();
+    model_->SetFileIndex(slot);
+    model_->SetSlotPath(slot, path);
+    if (slot == ScriptDocument::kScriptSlot) LoadFile();
     txt_code_->setFocus();
   }
   emit CommandLineCleared();
