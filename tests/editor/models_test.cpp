@@ -334,7 +334,7 @@ class ModelsTest : public QObject {
     const QByteArray text = ReadAll(ini.Path());
     QVERIFY(
         text.contains("EmulatorPath=/usr/bin/emu\r\nDecompileMode=2\r\nComments=1\r\n"
-                      "Refactoring=0\r\nCommentChar= //\r\nRefactorDynamic=800000\r\n"
+                      "Refactoring=0\r\nCommentChar=\" //\"\r\nRefactorDynamic=800000\r\n"
                       "[Format]"));
     const Settings back = ReadSettings(ini);
     QCOMPARE(back.window_height, 600.5);
