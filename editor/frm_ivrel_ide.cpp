@@ -149,12 +149,30 @@ void FrmIvrelIDE::OnContentsChange(int position, int removed, int added) {
   p.growth += qsizetype(added) - removed;
 }
 
-// The model takes each change of the box when the box reports it (below):
-// every change is followed by that report, so nothing waits here. A reader in
-// the middle of an edit (a slot of the selection, say) sees the text from
-// before it, and must not take the change away from the report.
-bool FrmIvrelIDE::SyncText() const {
-  return false;
+// Hands the box's changes to the model; false when the text did not change.
+bool FrmIvrelIDE::TakeBoxChange() {
+  // Text the model takes whole is no change of it.
+  if (!pending_.any || taking_whole_text_) return false;
+  const PendingChange p = pending_;
+  pending_ = {};
+  QTextDocument* doc = txt_code_->document();
+  // Lines of a large file still on their way are the model's already.
+  const qsizetype length = doc->characterCount() - 1 + feeder_->Remaining();
+  const QString& text = model_->Text();
+  qsizetype end = std::min(p.end, length);
+  qsizetype old_length = std::min(p.end - p.growth, text.size()) - p.start;
+  if (p.start < 0 || old_length < 0 || end < p.start ||
+      text.size() - old_length + (end - p.start) != length) {
+    QString full = doc->toRawText();
+    full += feeder_->Rest();
+    if (full == text) return false;
+    model_->SetWholeText(full);
+    return true;
+  }
+  QTextCursor range(doc);
+  range.setPosition(static_cast<int>(p.start));
+  range.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
+  return model_->ReplaceRange(p.start, old_length, range.selectedText());
 }
 
 // --- Text changes and history --------------------------------------------------
@@ -170,32 +188,7 @@ void FrmIvrelIDE::OnTextChanged() {
     pending_ = {};
     return;
   }
-  // Hands the box's changes to the model; false when the text did not change.
-  const auto take_change = [this]() -> bool {
-    // Text the model takes whole is no change of it.
-    if (!pending_.any || taking_whole_text_) return false;
-    const PendingChange p = pending_;
-    pending_ = {};
-    QTextDocument* doc = txt_code_->document();
-    // Lines of a large file still on their way are the model's already.
-    const qsizetype length = doc->characterCount() - 1 + feeder_->Remaining();
-    const QString& text = model_->Text();
-    qsizetype end = std::min(p.end, length);
-    qsizetype old_length = std::min(p.end - p.growth, text.size()) - p.start;
-    if (p.start < 0 || old_length < 0 || end < p.start ||
-        text.size() - old_length + (end - p.start) != length) {
-      QString full = doc->toRawText();
-      full += feeder_->Rest();
-      if (full == text) return false;
-      model_->SetWholeText(full);
-      return true;
-    }
-    QTextCursor range(doc);
-    range.setPosition(static_cast<int>(p.start));
-    range.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
-    return model_->ReplaceRange(p.start, old_length, range.selectedText());
-  };
-  if (!take_change()) return;
+  if (!TakeBoxChange()) return;
   if (!model_->IgnoreChanges() && !ScriptDocument::Loading()) ShowCaretStatus();
   model_->TextChanged(Caret(), txt_code_->IsTyping());
 }

@@ -29,12 +29,10 @@ class FrmIvrelIDE : public QWidget {
   explicit FrmIvrelIDE(QWidget* parent = nullptr);
   ~FrmIvrelIDE() override;
 
-  // What the document knows and decides, up to date with the text box; the
-  // view shows it.
-  ScriptDocument* Model() const {
-    SyncText();
-    return model_;
-  }
+  // What the document knows and decides; the view shows it. The model takes
+  // each change of the text box when the box reports it, so in the middle of
+  // an edit (a slot of the selection, say) it still holds the text before it.
+  ScriptDocument* Model() const { return model_; }
 
   // The model with the caret and selection of this view: what a command needs.
   DocumentAccess Access() const;
@@ -94,7 +92,7 @@ class FrmIvrelIDE : public QWidget {
  private:
   void OnContentsChange(int position, int removed, int added);
   void OnTextChanged();
-  bool SyncText() const;
+  bool TakeBoxChange();
   CaretPos Caret();
   void TakeClickState();
   void ShowCaretStatus();
@@ -119,8 +117,7 @@ class FrmIvrelIDE : public QWidget {
 
   // The box's changes since the model last took them, as one range, so the
   // model's text follows without copying the whole document out of the box.
-  // Taken lazily: a reader of the text may be the first to need it.
-  mutable struct PendingChange {
+  struct PendingChange {
     bool any = false;
     qsizetype start = 0;
     qsizetype end = 0;     // end of the changed range in the new text
