@@ -3,29 +3,22 @@
 #include <string>
 #include <string_view>
 
-// The five settings that shape decompiled text. The editor loads them from the
-// settings file at start-up and writes them back from the Decompile Options dialog;
-// a decompile takes the values current when it starts.
+// The five settings that shape decompiled text. The editor keeps them with its
+// other settings (their keys are in the settings table) and writes them back
+// from the Decompile Options dialog; a decompile takes the values current when
+// it starts.
 namespace korvex {
 
 enum class DecompileMode : int { kStrict = 0, kNormal = 1, kEnhanced = 2 };
 
 struct DecompileOptions {
-  // Settings file keys, all in section "Options".
-  static constexpr std::string_view kSection = "Options";
-  static constexpr std::string_view kModeKey = "DecompileMode";
-  static constexpr std::string_view kCommentsKey = "Comments";
-  static constexpr std::string_view kCommentCharKey = "CommentChar";
-  static constexpr std::string_view kRefactoringKey = "Refactoring";
-  static constexpr std::string_view kRefactorDynamicKey = "RefactorDynamic";
-
-  DecompileMode mode = DecompileMode::kNormal;  // "DecompileMode": 0, 1 or 2
-  bool comments = true;                         // "Comments": "1" or "0"
-  // "CommentChar" as stored: the dialog stores its option's caption, which begins
-  // with a space (" '", " ;", " //").
+  DecompileMode mode = DecompileMode::kNormal;
+  bool comments = true;
+  // As stored: the dialog stores its option's caption, which begins with a
+  // space (" '", " ;", " //").
   std::string comment_chars = "'";
-  bool refactoring = false;    // "Refactoring": "1" or "0"
-  std::string dynamic_offset;  // "RefactorDynamic": hexadecimal digits, may be empty
+  bool refactoring = false;
+  std::string dynamic_offset;  // hexadecimal digits, may be empty
 
   // The characters that start every comment written: the stored value without
   // leading spaces, "'" when that leaves nothing.
@@ -35,7 +28,7 @@ struct DecompileOptions {
   bool WritesDynamicLine() const;
 };
 
-// Mode from a stored "DecompileMode" value; anything outside 0 to 2 gives Normal.
+// Mode from a stored value; anything outside 0 to 2 gives Normal.
 DecompileMode DecompileModeFromSetting(int value);
 
 }  // namespace korvex

@@ -32,8 +32,8 @@ int AutoSaveTimer::IntervalSeconds() const {
 }
 
 bool AutoSaveTimer::SaveIfDue(FrmIvrelIDE* doc) {
-  if (doc == nullptr || !doc->IsDirty()) return false;
-  const QString path = doc->LoadedFile();
+  if (doc == nullptr || !doc->Model()->IsDirty()) return false;
+  const QString path = doc->Model()->LoadedFile();
   if (!IsScriptKind(FileKind(path))) return false;
   // A file that cannot be written would make Save ask for a new name: a timer
   // must never open a dialog on its own, so such a file waits for the user.

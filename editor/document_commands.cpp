@@ -35,6 +35,7 @@
 #include "ui_common/file_kind.h"
 #include "ui_common/ini_file.h"
 #include "ui_common/message_box.h"
+#include "ui_common/offset_field.h"
 #include "ui_common/settings.h"
 #include "ui_common/string_table.h"
 #include "ui_common/ui_texts.h"
@@ -137,7 +138,7 @@ int PcScanCode(const QKeyEvent* key) {
 DocumentCommandHost::DocumentCommandHost(QMainWindow* main, Settings& settings,
                                          IniFile& settings_file)
     : QObject(main), main_(main), settings_(settings), settings_file_(settings_file) {
-  options_ = ReadDecompileOptions(settings_file_);
+  settings_.decompile = ReadDecompileOptions(settings_file_);
 }
 
 DocumentCommandHost::~DocumentCommandHost() = default;
@@ -170,17 +171,25 @@ void DocumentCommandHost::SetLevelScript(bool on) {
   RefreshAll();
 }
 
+const DecompileOptions& DocumentCommandHost::Options() const {
+  return settings_.decompile;
+}
+
+void DocumentCommandHost::SetOptions(const DecompileOptions& options) {
+  settings_.decompile = options;
+}
+
 void DocumentCommandHost::ToggleRefactoring() {
-  korvex::ToggleRefactoring(settings_file_, options_);
-  settings_.refactoring = options_.refactoring ? 1 : 0;
+  korvex::ToggleRefactoring(settings_file_, settings_.decompile);
 }
 
 void DocumentCommandHost::ShowDecompileOptions(FrmIvrelIDE* doc) {
-  const qint64 rom_size = doc && doc->CurrentSlotIsRom() ? FileSize(doc->LoadedFile()) : 0;
+  const qint64 rom_size =
+      doc && doc->Model()->CurrentSlotIsRom() ? FileSize(doc->Model()->LoadedFile()) : 0;
   if (!options_dialog_) {
     options_dialog_ = new FrmDecompileOptions(settings_file_.Path(), rom_size, main_);
     connect(options_dialog_, &FrmDecompileOptions::Applied, this,
-            [this](const DecompileOptions& options) { options_ = options; });
+            [this](const DecompileOptions& options) { settings_.decompile = options; });
   } else {
     options_dialog_->SetRomSize(rom_size);
   }
@@ -191,8 +200,8 @@ void DocumentCommandHost::ShowDecompileOptions(FrmIvrelIDE* doc) {
 
 void DocumentCommandHost::RomResized(FrmIvrelIDE* doc) {
   Refresh(doc);
-  if (options_dialog_ && doc->CurrentSlotIsRom())
-    options_dialog_->SetRomSize(FileSize(doc->LoadedFile()));
+  if (options_dialog_ && doc->Model()->CurrentSlotIsRom())
+    options_dialog_->SetRomSize(FileSize(doc->Model()->LoadedFile()));
 }
 
 FrmCompilerOutput* DocumentCommandHost::CompilerOutput() {
@@ -205,8 +214,8 @@ FrmHelp* DocumentCommandHost::CommandHelp() {
   return help_;
 }
 
-void DocumentCommandHost::ShowCommandHelp(FrmIvrelIDE* doc) {
-  CommandHelp()->OpenForLine(doc->txtCode()->textCursor().block().text());
+void DocumentCommandHost::ShowCommandHelp(const DocumentAccess& doc) {
+  CommandHelp()->OpenForLine(doc.CaretLineText());
 }
 
 void DocumentCommandHost::RefreshAll() {
@@ -219,7 +228,7 @@ void DocumentCommandHost::Refresh(FrmIvrelIDE* doc) {
 }
 
 bool DocumentCommandHost::Compile(FrmIvrelIDE* doc, bool debug) {
-  if (doc->IsEmpty() || (!debug && !doc->CurrentSlotIsRom())) return false;
+  if (doc->Model()->IsEmpty() || (!debug && !doc->Model()->CurrentSlotIsRom())) return false;
   const std::optional<CompileRequest> made =
       doc->Model()->MakeCompileRequest(debug, LogShown(), ProgramFolderPath());
   if (!made) {
@@ -251,12 +260,12 @@ bool DocumentCommandHost::Compile(FrmIvrelIDE* doc, bool debug) {
 
 bool DocumentCommandHost::Decompile(FrmIvrelIDE* doc) {
   const QString offset = doc->txtOffset()->text();
-  const QString rom = doc->LoadedFile();
+  const QString rom = doc->Model()->LoadedFile();
   // The box holds hexadecimal digits only; the toolbar, Enter and Ctrl+Shift+D
   // ask for a usable offset, the command line takes any.
   if (rom.isEmpty() || offset.isEmpty()) return false;
-  const DecompileRequest request =
-      doc->Model()->MakeDecompileRequest(offset, options_, level_script_, ProgramFolderPath());
+  const DecompileRequest request = doc->Model()->MakeDecompileRequest(
+      offset, settings_.decompile, level_script_, ProgramFolderPath());
   // An offset past the end of the file has nothing to read: say so rather
   // than fill the document with a script of nothing.
   const QFileInfo info(rom);
@@ -291,7 +300,7 @@ bool DocumentCommandHost::Decompile(FrmIvrelIDE* doc) {
 
 bool DocumentCommandHost::ExportPretScript(FrmIvrelIDE* doc) {
   const QString offset = doc ? doc->txtOffset()->text() : QString();
-  if (!doc || !doc->CurrentSlotIsRom() || doc->LoadedFile().isEmpty() || !OffsetUsable(offset)) {
+  if (!doc || !doc->Model()->CurrentSlotIsRom() || doc->Model()->LoadedFile().isEmpty() || !OffsetUsable(offset)) {
     ShowMessage(main_, Txt(txt::kExportNeedsRomAndOffset), MsgIcon::kInformation);
     return false;
   }
@@ -311,7 +320,7 @@ bool DocumentCommandHost::ExportPretScript(FrmIvrelIDE* doc) {
   PretExportResult result;
   {
     WaitCursor wait;
-    result = ExportPretFile(LocalPath(doc->LoadedFile()), at);
+    result = ExportPretFile(LocalPath(doc->Model()->LoadedFile()), at);
   }
   if (!result.ok) {
     ShowMessage(main_, QString::fromStdString(result.message), MsgIcon::kWarning);
@@ -330,7 +339,8 @@ bool DocumentCommandHost::ExportPretScript(FrmIvrelIDE* doc) {
 }
 
 void DocumentCommandHost::DecompileAtOffset(FrmIvrelIDE* doc) {
-  if (doc && !doc->LoadedFile().isEmpty() && OffsetUsable(doc->txtOffset()->text())) Decompile(doc);
+  if (doc && !doc->Model()->LoadedFile().isEmpty() && OffsetUsable(doc->txtOffset()->text()))
+    Decompile(doc);
 }
 
 void DocumentCommandHost::Browse(FrmIvrelIDE* doc) {
@@ -341,12 +351,12 @@ void DocumentCommandHost::Browse(FrmIvrelIDE* doc) {
   }
   const QString& path = choice->path;
   if (choice->script) {
-    doc->SetFileIndex(FrmIvrelIDE::kScriptSlot);
-    doc->SetSlotPath(FrmIvrelIDE::kScriptSlot, path);
+    doc->Model()->SetFileIndex(ScriptDocument::kScriptSlot);
+    doc->Model()->SetSlotPath(ScriptDocument::kScriptSlot, path);
     doc->LoadFile();
   } else if (choice->rom) {
-    doc->SetFileIndex(FrmIvrelIDE::kRomSlot);
-    doc->SetSlotPath(FrmIvrelIDE::kRomSlot, path);
+    doc->Model()->SetFileIndex(ScriptDocument::kRomSlot);
+    doc->Model()->SetSlotPath(ScriptDocument::kRomSlot, path);
     MakeOwnerWritable(path);
   }
   Refresh(doc);
@@ -354,7 +364,7 @@ void DocumentCommandHost::Browse(FrmIvrelIDE* doc) {
 }
 
 void DocumentCommandHost::SaveCommand(FrmIvrelIDE* doc) {
-  if (!IsScriptKind(FileKind(doc->LoadedFile()))) {
+  if (!IsScriptKind(FileKind(doc->Model()->LoadedFile()))) {
     SaveAsCommand(doc);
     return;
   }
@@ -370,7 +380,7 @@ void DocumentCommandHost::SaveAsCommand(FrmIvrelIDE* doc) {
 }
 
 void DocumentCommandHost::RunInEmulator(FrmIvrelIDE* doc) {
-  if (!doc->CurrentSlotIsRom() || doc->LoadedFile().isEmpty()) return;
+  if (!doc->Model()->CurrentSlotIsRom() || doc->Model()->LoadedFile().isEmpty()) return;
   // The emulator's window must be able to come over ours.
   if (main_->windowFlags() & Qt::WindowStaysOnTopHint) {
     main_->setWindowFlag(Qt::WindowStaysOnTopHint, false);
@@ -378,10 +388,9 @@ void DocumentCommandHost::RunInEmulator(FrmIvrelIDE* doc) {
     if (DocumentCommands* c = CommandsOf(doc)) c->RestoreTopmostOnFocusLoss();
   }
   const QString before = settings_.emulator_path;
-  launcher_.Run(doc->LoadedFile(), settings_.emulator_path, main_);
+  launcher_.Run(doc->Model()->LoadedFile(), settings_.emulator_path, main_);
   if (settings_.emulator_path != before) {
-    settings_file_.Write(QStringLiteral("Options"), QStringLiteral("EmulatorPath"),
-                         settings_.emulator_path);
+    WriteSettings(settings_file_, settings_, kWrittenByEmulatorChoice);
   }
 }
 
@@ -389,7 +398,7 @@ bool DocumentCommandHost::JumpToLabel(FrmIvrelIDE* doc) {
   CodeEdit* code = doc->txtCode();
   const QTextCursor cursor = code->textCursor();
   const QTextBlock block = cursor.block();
-  const QString text = doc->Text();
+  const QString text = doc->Model()->Text();
   // The checker's symbols: the live check's when they are those of this text.
   const auto symbols = [&]() -> std::vector<Symbol> {
     const LiveChecker* checker = doc->findChild<LiveChecker*>();
@@ -431,8 +440,7 @@ DocumentCommands::DocumentCommands(FrmIvrelIDE* doc, DocumentCommandHost* host)
   connect(toolbar_->actLevelScript(), &QAction::triggered, this,
           [this] { host_->SetLevelScript(!host_->LevelScript()); });
 
-  QLineEdit* offset = doc_->txtOffset();
-  connect(offset, &QLineEdit::textChanged, this, &DocumentCommands::OnOffsetEdited);
+  connect(doc_->txtOffset(), &OffsetField::Edited, this, &DocumentCommands::Refresh);
   connect(doc_->Model(), &ScriptDocument::SlotsChanged, this, &DocumentCommands::OnSlotSwitch);
   connect(doc_, &FrmIvrelIDE::StateChanged, this, &DocumentCommands::Refresh);
 
@@ -443,24 +451,23 @@ DocumentCommands::DocumentCommands(FrmIvrelIDE* doc, DocumentCommandHost* host)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(doc_->txtCode()->viewport()->mapToGlobal(pos));
   });
-  for (QObject* o : {static_cast<QObject*>(code), static_cast<QObject*>(code->viewport()),
-                     static_cast<QObject*>(offset), static_cast<QObject*>(doc_->cboFile())}) {
+  for (QObject* o :
+       {static_cast<QObject*>(code), static_cast<QObject*>(code->viewport()),
+        static_cast<QObject*>(doc_->txtOffset()), static_cast<QObject*>(doc_->cboFile())}) {
     o->installEventFilter(this);
   }
   Refresh();
 }
 
 void DocumentCommands::Refresh() {
-  QLineEdit* offset = doc_->txtOffset();
-  const int limit = OffsetLimitForSize(FileSize(doc_->LoadedFile()));
-  offset->setMaxLength(limit);
-  if (offset->text().size() > limit) offset->setText(offset->text().left(limit));
+  OffsetField* offset = doc_->txtOffset();
+  offset->SetRomSize(FileSize(doc_->Model()->LoadedFile()));
   ToolbarInputs in;
-  in.text_empty = doc_->IsEmpty();
-  in.rom_slot = doc_->CurrentSlotIsRom();
-  in.save_wanted = doc_->ToolbarSaveEnabled();
+  in.text_empty = doc_->Model()->IsEmpty();
+  in.rom_slot = doc_->Model()->CurrentSlotIsRom();
+  in.save_wanted = doc_->Model()->States().toolbar_save;
   in.log_shown = host_->LogShown();
-  in.offset_usable = OffsetUsable(offset->text());
+  in.offset_usable = offset->Usable();
   in.level_script = host_->LevelScript();
   const ToolbarStates states = ComputeToolbarStates(in);
   toolbar_->Apply(states);
@@ -472,22 +479,11 @@ void DocumentCommands::OnSlotSwitch() {
   emit host_->DocumentChanged(doc_);
 }
 
-void DocumentCommands::OnOffsetEdited() {
-  QLineEdit* offset = doc_->txtOffset();
-  const QString clean = CleanOffsetText(offset->text(), offset->maxLength());
-  if (clean != offset->text()) {
-    const QSignalBlocker block(offset);
-    offset->setText(clean);
-  }
-  offset->setCursorPosition(static_cast<int>(clean.size()));
-  Refresh();
-}
-
 QMenu* DocumentCommands::BuildContextMenu(QWidget* parent) {
   auto* menu = new QMenu(parent);
   menu->setObjectName(QStringLiteral("mnuDocumentPopup"));
   CodeEdit* code = doc_->txtCode();
-  const bool has_text = !doc_->IsEmpty();
+  const bool has_text = !doc_->Model()->IsEmpty();
   const bool selected = code->textCursor().hasSelection();
   const bool writable = !code->isReadOnly();
   const auto add = [menu](const char* name, int number, bool enabled, auto&& action) {
@@ -497,12 +493,12 @@ QMenu* DocumentCommands::BuildContextMenu(QWidget* parent) {
     QObject::connect(a, &QAction::triggered, menu, action);
   };
   add("mnuPopupSave", txt::kSaveScript, has_text, [this] { host_->SaveCommand(doc_); });
-  add("mnuPopupCompile", txt::kCompile, has_text && doc_->CurrentSlotIsRom(),
+  add("mnuPopupCompile", txt::kCompile, has_text && doc_->Model()->CurrentSlotIsRom(),
       [this] { host_->Compile(doc_, false); });
   add("mnuPopupDebug", txt::kDebug, has_text, [this] { host_->Compile(doc_, true); });
   menu->addSeparator();
-  add("mnuPopupUndo", txt::kUndoItem, doc_->CanUndo(), [this] { doc_->Undo(); });
-  add("mnuPopupRedo", txt::kRedoItem, doc_->CanRedo(), [this] { doc_->Redo(); });
+  add("mnuPopupUndo", txt::kUndoItem, doc_->Model()->CanUndo(), [this] { doc_->Undo(); });
+  add("mnuPopupRedo", txt::kRedoItem, doc_->Model()->CanRedo(), [this] { doc_->Redo(); });
   menu->addSeparator();
   add("mnuPopupCut", txt::kCutItem, has_text && selected && writable, [code] { code->cut(); });
   add("mnuPopupCopy", txt::kCopyItem, has_text && selected, [code] { code->copy(); });
@@ -522,11 +518,7 @@ QMenu* DocumentCommands::BuildContextMenu(QWidget* parent) {
 }
 
 void DocumentCommands::ReplaceSelection(const QString& text) {
-  CodeEdit* code = doc_->txtCode();
-  if (code->isReadOnly()) return;
-  QTextCursor cursor = code->textCursor();
-  cursor.insertText(text);
-  code->setTextCursor(cursor);
+  if (!doc_->txtCode()->isReadOnly()) doc_->Access().ReplaceSelection(text);
 }
 
 bool DocumentCommands::eventFilter(QObject* watched, QEvent* event) {
@@ -556,12 +548,6 @@ bool DocumentCommands::eventFilter(QObject* watched, QEvent* event) {
           if (!doc_->txtOffset()->text().isEmpty()) host_->DecompileAtOffset(doc_);
           return true;
         }
-        const QString typed = key->text();
-        const bool control = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-        if (!control && typed.size() == 1 && typed[0].isPrint() &&
-            !OffsetAcceptsCharacter(typed[0])) {
-          return true;
-        }
       }
       if (IsCtrlAlt(key->modifiers()) && key->key() == Qt::Key_R) {
         host_->ToggleRefactoring();
@@ -569,7 +555,7 @@ bool DocumentCommands::eventFilter(QObject* watched, QEvent* event) {
       }
       if (IsCtrlShift(key->modifiers()) && IsCtrlShiftCommand(key->key())) return true;
       if (key->key() == Qt::Key_F1 && !(key->modifiers() & Qt::ControlModifier)) {
-        host_->ShowCommandHelp(doc_);
+        host_->ShowCommandHelp(doc_->Access());
         return true;
       }
       return FilterCharacter(watched, key);
@@ -592,7 +578,7 @@ bool DocumentCommands::eventFilter(QObject* watched, QEvent* event) {
       break;
     }
     case QEvent::FocusIn:
-      if (watched == code && !doc_->IsEmpty()) Refresh();
+      if (watched == code && !doc_->Model()->IsEmpty()) Refresh();
       break;
     case QEvent::FocusOut:
       if (restore_topmost_) {
@@ -678,23 +664,23 @@ bool DocumentCommands::HandleKeyRelease(QKeyEvent* key) {
 }
 
 void DocumentCommands::RunCtrlShiftCommand(int key) {
-  const bool has_text = !doc_->IsEmpty();
+  const bool has_text = !doc_->Model()->IsEmpty();
   switch (key) {
     case Qt::Key_A:
-      if (host_->text_adjuster_loader_) host_->text_adjuster_loader_(doc_);
+      if (host_->text_adjuster_loader_) host_->text_adjuster_loader_(doc_->Access());
       break;
     case Qt::Key_B:
       host_->Browse(doc_);
       break;
     case Qt::Key_C:
-      if (has_text && doc_->CurrentSlotIsRom()) host_->Compile(doc_, false);
+      if (has_text && doc_->Model()->CurrentSlotIsRom()) host_->Compile(doc_, false);
       break;
     case Qt::Key_D:
-      if (!doc_->LoadedFile().isEmpty()) host_->DecompileAtOffset(doc_);
+      if (!doc_->Model()->LoadedFile().isEmpty()) host_->DecompileAtOffset(doc_);
       break;
     case Qt::Key_F:
-      if (!doc_->LoadedFile().isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(FolderOf(doc_->LoadedFile())));
+      if (!doc_->Model()->LoadedFile().isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(FolderOf(doc_->Model()->LoadedFile())));
       break;
     case Qt::Key_G:
       if (has_text) host_->Compile(doc_, true);

@@ -9,6 +9,7 @@
 #include "compiler/compiler.h"
 #include "decompiler/decompiler.h"
 #include "editor/emulator_launcher.h"
+#include "tools/common/document_access.h"
 
 class QAction;
 class QKeyEvent;
@@ -63,8 +64,8 @@ class DocumentCommandHost : public QObject {
   void SetLogShown(bool shown);
   bool LevelScript() const { return level_script_; }
   void SetLevelScript(bool on);
-  const DecompileOptions& Options() const { return options_; }
-  void SetOptions(const DecompileOptions& options) { options_ = options; }
+  const DecompileOptions& Options() const;
+  void SetOptions(const DecompileOptions& options);
   // Ctrl+Alt+R: refactoring flips and is written to the settings at once.
   void ToggleRefactoring();
   // The Decompile Options dialog (Options menu, Ctrl+D), for the active document.
@@ -79,7 +80,7 @@ class DocumentCommandHost : public QObject {
   // The Command Help window, created on first use.
   FrmHelp* CommandHelp();
   // F1: the Command Help window at the command of the caret's line.
-  void ShowCommandHelp(FrmIvrelIDE* doc);
+  void ShowCommandHelp(const DocumentAccess& doc);
   CompilerState& CompilerStateRef() { return compiler_state_; }
   void SetEmulatorLauncher(EmulatorLauncher launcher) { launcher_ = std::move(launcher); }
   // The folder the standard headers are read from (the program folder).
@@ -105,21 +106,20 @@ class DocumentCommandHost : public QObject {
     action_lookup_ = std::move(lookup);
   }
   // Ctrl+Shift+A hands the document to the Text Adjuster through this.
-  void SetTextAdjusterLoader(std::function<void(FrmIvrelIDE*)> loader) {
+  void SetTextAdjusterLoader(std::function<void(DocumentAccess)> loader) {
     text_adjuster_loader_ = std::move(loader);
   }
 
  private:
   QAction* MainAction(const char* name) const;
   std::function<QAction*(const char*)> action_lookup_;
-  std::function<void(FrmIvrelIDE*)> text_adjuster_loader_;
+  std::function<void(DocumentAccess)> text_adjuster_loader_;
 
   QMainWindow* main_;
   Settings& settings_;
   IniFile& settings_file_;
   CompilerState compiler_state_;
   DecompilerState decompiler_state_;
-  DecompileOptions options_;
   bool level_script_ = false;
   QString program_folder_;
   EmulatorLauncher launcher_;
@@ -155,7 +155,6 @@ class DocumentCommands : public QObject {
 
  private:
   void OnSlotSwitch();
-  void OnOffsetEdited();
   bool FilterCharacter(QObject* watched, QKeyEvent* key);
   bool HandleKeyRelease(QKeyEvent* key);
   void RunCtrlShiftCommand(int key);

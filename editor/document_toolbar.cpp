@@ -11,7 +11,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "core/hex_view.h"
+#include "ui_common/offset_field.h"
 #include "ui_common/string_table.h"
 #include "ui_common/ui_texts.h"
 
@@ -29,27 +29,6 @@ QString KeyText(const char* keys) {
 }
 
 }  // namespace
-
-int OffsetLimitForSize(qint64 file_size) {
-  return hex_view::DigitLimit(static_cast<std::uint64_t>(std::max<qint64>(file_size, 0)));
-}
-
-bool OffsetAcceptsCharacter(QChar c) {
-  return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-}
-
-QString CleanOffsetText(const QString& typed, int limit) {
-  QString out;
-  for (QChar c : typed) {
-    if (OffsetAcceptsCharacter(c)) out += c.toUpper();
-  }
-  return out.left(limit);
-}
-
-bool OffsetUsable(const QString& text) {
-  if (text.size() <= 5) return false;
-  return std::all_of(text.begin(), text.end(), OffsetAcceptsCharacter);
-}
 
 ToolbarStates ComputeToolbarStates(const ToolbarInputs& in) {
   ToolbarStates s;
@@ -132,10 +111,8 @@ DocumentToolbar::DocumentToolbar(QWidget* parent) : QObject(parent) {
                              12);
   txt_prefix_->setAccessibleName(QStringLiteral("0x"));
   bar_->addWidget(txt_prefix_);
-  txt_offset_ = new QLineEdit(bar_);
+  txt_offset_ = new OffsetField(bar_);
   txt_offset_->setObjectName(QStringLiteral("txtOffset"));
-  txt_offset_->setMaxLength(OffsetLimitForSize(0));
-  txt_offset_->setFixedWidth(txt_offset_->fontMetrics().horizontalAdvance(u'F') * 7 + 16);
   txt_offset_->setAccessibleName(Txt(txt::kOffsetLabel));
   offset_label->setBuddy(txt_offset_);
   bar_->addWidget(txt_offset_);

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include "ui_common/offset_field.h"
+
 class QAction;
 class QComboBox;
 class QLineEdit;
@@ -14,16 +16,6 @@ class QWidget;
 // the offset box, Decompile and Level Script. The rules for its states and for
 // the offset box are plain functions, so they can be checked without a display.
 namespace korvex {
-
-// The offset box takes 7 digits for a file larger than 16 MB, else 6.
-int OffsetLimitForSize(qint64 file_size);
-// The offset box's text after a change: hexadecimal digits only, upper case,
-// cut to the limit.
-QString CleanOffsetText(const QString& typed, int limit);
-// An offset is usable with more than 5 characters, all hexadecimal.
-bool OffsetUsable(const QString& text);
-// A character the offset box takes as typed (before upper-casing).
-bool OffsetAcceptsCharacter(QChar c);
 
 struct ToolbarInputs {
   bool text_empty = true;
@@ -59,7 +51,7 @@ class DocumentToolbar : public QObject {
 
   QToolBar* Bar() const { return bar_; }
   QComboBox* cboFile() const { return cbo_file_; }
-  QLineEdit* txtOffset() const { return txt_offset_; }
+  OffsetField* txtOffset() const { return txt_offset_; }
 
   QAction* actOpen() const { return open_; }
   QAction* actSave() const { return save_; }
@@ -75,7 +67,7 @@ class DocumentToolbar : public QObject {
 
   QToolBar* bar_ = nullptr;
   QComboBox* cbo_file_ = nullptr;
-  QLineEdit* txt_offset_ = nullptr;
+  OffsetField* txt_offset_ = nullptr;
   QAction* open_ = nullptr;
   QAction* save_ = nullptr;
   QAction* compile_ = nullptr;

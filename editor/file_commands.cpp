@@ -100,7 +100,7 @@ FileCommands::FileCommands(FrmMain* main, Settings& settings)
 
   const auto rom_argument = [this] {
     FrmIvrelIDE* doc = main_->ActiveDocument();
-    return doc && doc->CurrentSlotIsRom() ? doc->LoadedFile() : QString();
+    return doc && doc->Model()->CurrentSlotIsRom() ? doc->Model()->LoadedFile() : QString();
   };
   connect(main->Action(menu::kGapscan), &QAction::triggered, this, [rom_argument] {
     StartSiblingProgram(SiblingProgram::kGapscan, ProgramFolder(), rom_argument());
@@ -153,12 +153,12 @@ void FileCommands::Start() {
 
 void FileCommands::RefreshDocumentItems(FrmIvrelIDE* doc) {
   const bool read_only = doc->txtCode()->isReadOnly();
-  main_->Action(menu::kRevert)->setEnabled(doc->RevertEnabled());
-  main_->Action(menu::kBackup)->setEnabled(!doc->LoadedFile().isEmpty());
-  main_->Action(menu::kPrint)->setEnabled(doc->PrintEnabled() && !no_printer_);
+  main_->Action(menu::kRevert)->setEnabled(doc->Model()->States().revert);
+  main_->Action(menu::kBackup)->setEnabled(!doc->Model()->LoadedFile().isEmpty());
+  main_->Action(menu::kPrint)->setEnabled(doc->Model()->States().save_as && !no_printer_);
   main_->Action(menu::kReadOnly)->setChecked(read_only);
-  main_->Action(menu::kUndo)->setEnabled(!read_only && doc->CanUndo());
-  main_->Action(menu::kRedo)->setEnabled(!read_only && doc->CanRedo());
+  main_->Action(menu::kUndo)->setEnabled(!read_only && doc->Model()->CanUndo());
+  main_->Action(menu::kRedo)->setEnabled(!read_only && doc->Model()->CanRedo());
 }
 
 void FileCommands::RefreshFileMenu() {
@@ -182,7 +182,7 @@ void FileCommands::RefreshFormatMenu() {
 
 void FileCommands::Backup() {
   FrmIvrelIDE* doc = main_->ActiveDocument();
-  const QString path = doc->LoadedFile();
+  const QString path = doc->Model()->LoadedFile();
   if (path.isEmpty()) return;
   const BackupResult result = WriteBackup(path, [this] {
     return ShowMessage(main_, Txt(kBackupExists), MsgIcon::kWarning, MsgButtons::kYesNo) ==
@@ -195,7 +195,9 @@ void FileCommands::Backup() {
 
 void FileCommands::Revert() {
   FrmIvrelIDE* doc = main_->ActiveDocument();
-  if (!doc->IsDirty() || doc->CurrentSlotIsRom() || doc->LoadedFile().isEmpty()) return;
+  if (!doc->Model()->IsDirty() || doc->Model()->CurrentSlotIsRom() ||
+      doc->Model()->LoadedFile().isEmpty())
+    return;
   doc->LoadFile();
   main_->Action(menu::kRevert)->setEnabled(false);
 }
@@ -218,14 +220,14 @@ void FileCommands::InsertDateTime() {
 
 void FileCommands::Print() {
   FrmIvrelIDE* doc = main_->ActiveDocument();
-  if (!PrinterInstalled() || doc->IsEmpty()) return;
+  if (!PrinterInstalled() || doc->Model()->IsEmpty()) return;
   QPrinter printer(QPrinter::HighResolution);
   QPrintDialog dialog(&printer, doc);
   dialog.setObjectName(QStringLiteral("dlgPrint"));
   dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
   if (dialog.exec() != QDialog::Accepted) return;
   const CodeEdit* code = doc->txtCode();
-  if (PrintScript(printer, doc->Caption(), code->toPlainText(), code->font(),
+  if (PrintScript(printer, doc->Model()->Caption(), code->toPlainText(), code->font(),
                   code->palette().color(QPalette::Text)) > 0) {
     main_->Status()->ShowMessage(Txt(kPrintingDone));
   }

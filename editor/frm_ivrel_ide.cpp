@@ -103,11 +103,15 @@ FrmIvrelIDE::~FrmIvrelIDE() {
   feeder_->Cancel();
 }
 
+DocumentAccess FrmIvrelIDE::Access() const {
+  return DocumentAccess(Model(), txt_code_);
+}
+
 QComboBox* FrmIvrelIDE::cboFile() const {
   return toolbar_->cboFile();
 }
 
-QLineEdit* FrmIvrelIDE::txtOffset() const {
+OffsetField* FrmIvrelIDE::txtOffset() const {
   return toolbar_->txtOffset();
 }
 
@@ -120,21 +124,13 @@ bool FrmIvrelIDE::eventFilter(QObject* watched, QEvent* event) {
 void FrmIvrelIDE::ShowSlots() {
   QComboBox* list = cboFile();
   const QSignalBlocker block(list);
-  for (int slot : {kScriptSlot, kRomSlot}) list->setItemText(slot, model_->SlotPath(slot));
+  for (int slot : {ScriptDocument::kScriptSlot, ScriptDocument::kRomSlot})
+    list->setItemText(slot, model_->SlotPath(slot));
   list->setCurrentIndex(model_->FileIndex());
   QString tip = FileNameOf(model_->LoadedFile());
   if (model_->CurrentSlotIsRom() && !model_->RomDescription().isEmpty())
     tip += u'\n' + model_->RomDescription();
   list->setToolTip(tip);
-}
-
-bool FrmIvrelIDE::IsEmpty() const {
-  return txt_code_->document()->isEmpty();
-}
-
-QString FrmIvrelIDE::Text() const {
-  SyncText();
-  return model_->Text();
 }
 
 // --- Keeping the model's text in step with the box ---------------------------
@@ -154,7 +150,7 @@ void FrmIvrelIDE::OnContentsChange(int position, int removed, int added) {
 }
 
 // Hands the box's changes to the model; false when the text did not change.
-bool FrmIvrelIDE::SyncText() const {
+bool FrmIvrelIDE::TakeBoxChange() {
   // Text the model takes whole is no change of it.
   if (!pending_.any || taking_whole_text_) return false;
   const PendingChange p = pending_;
@@ -192,18 +188,16 @@ void FrmIvrelIDE::OnTextChanged() {
     pending_ = {};
     return;
   }
-  if (!SyncText()) return;
-  if (!model_->IgnoreChanges() && !Loading()) ShowCaretStatus();
+  if (!TakeBoxChange()) return;
+  if (!model_->IgnoreChanges() && !ScriptDocument::Loading()) ShowCaretStatus();
   model_->TextChanged(Caret(), txt_code_->IsTyping());
 }
 
 void FrmIvrelIDE::UpdateStack() {
-  SyncText();
   model_->UpdateStack(Caret());
 }
 
 void FrmIvrelIDE::TakeClickState() {
-  SyncText();
   model_->TakeClickState(Caret());
 }
 
@@ -223,13 +217,11 @@ void FrmIvrelIDE::ApplyStep(const UndoHistory::Step& step) {
 void FrmIvrelIDE::Undo() {
   pic_quick_info_->HideBox();
   FinishLoading();
-  SyncText();
   if (const auto step = model_->Undo()) ApplyStep(*step);
 }
 
 void FrmIvrelIDE::Redo() {
   FinishLoading();
-  SyncText();
   if (const auto step = model_->Redo()) ApplyStep(*step);
 }
 
@@ -269,7 +261,7 @@ void FrmIvrelIDE::SetCaretPos(int line, int column) {
 // --- Files --------------------------------------------------------------------
 
 bool FrmIvrelIDE::LoadFile() {
-  const QString path = LoadedFile();
+  const QString path = model_->LoadedFile();
   const ScriptDocument::LoadResult read = ScriptDocument::ReadScriptFile(path);
   switch (read.status) {
     case ScriptDocument::LoadStatus::kMissing:
@@ -322,7 +314,6 @@ void FrmIvrelIDE::FinishLoading() {
 }
 
 void FrmIvrelIDE::AppendLoaded(const QString& piece) {
-  SyncText();
   QTextDocument* doc = txt_code_->document();
   QTextCursor end(doc);
   end.movePosition(QTextCursor::End);
@@ -365,7 +356,6 @@ QString FrmIvrelIDE::AskSaveAsPath() {
 }
 
 bool FrmIvrelIDE::Save(bool same_file) {
-  SyncText();
   QString target = same_file ? model_->DirectSaveTarget() : QString();
   if (target.isEmpty()) {
     target = AskSaveAsPath();
@@ -394,7 +384,7 @@ bool FrmIvrelIDE::Save(bool same_file) {
 }
 
 bool FrmIvrelIDE::OfferToSave() {
-  if (!IsDirty()) return true;
+  if (!model_->IsDirty()) return true;
   const MsgAnswer answer =
       ShowMessage(this, Txt(txt::kSaveChanges), MsgIcon::kWarning, MsgButtons::kYesNoCancel);
   if (answer == MsgAnswer::kCancel) return false;
@@ -431,9 +421,9 @@ void FrmIvrelIDE::ReplaceText(const QString& text) {
 void FrmIvrelIDE::OnFileDropped(const QString& path) {
   const int slot = SlotForDroppedFile(path);
   if (slot >= 0) {
-    SetFileIndex(slot);
-    SetSlotPath(slot, path);
-    if (slot == kScriptSlot) LoadFile();
+    model_->SetFileIndex(slot);
+    model_->SetSlotPath(slot, path);
+    if (slot == ScriptDocument::kScriptSlot) LoadFile();
     txt_code_->setFocus();
   }
   emit CommandLineCleared();

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "tools/common/document_access.h"
+#include "ui_common/offset_field.h"
 #include "ui_common/script_document.h"
 
 class QComboBox;
@@ -24,61 +26,27 @@ class TextFeeder;
 class FrmIvrelIDE : public QWidget {
   Q_OBJECT
  public:
-  static constexpr int kScriptSlot = ScriptDocument::kScriptSlot;
-  static constexpr int kRomSlot = ScriptDocument::kRomSlot;
-
   explicit FrmIvrelIDE(QWidget* parent = nullptr);
   ~FrmIvrelIDE() override;
 
-  // What the document knows and decides, up to date with the text box; the
-  // view shows it.
-  ScriptDocument* Model() const {
-    SyncText();
-    return model_;
-  }
-  static bool Loading() { return ScriptDocument::Loading(); }
+  // What the document knows and decides; the view shows it. The model takes
+  // each change of the text box when the box reports it, so in the middle of
+  // an edit (a slot of the selection, say) it still holds the text before it.
+  ScriptDocument* Model() const { return model_; }
+
+  // The model with the caret and selection of this view: what a command needs.
+  DocumentAccess Access() const;
 
   CodeEdit* txtCode() const { return txt_code_; }
   // The parameter box over the text (picQuickInfo).
   QuickInfoBox* picQuickInfo() const { return pic_quick_info_; }
   DocumentToolbar* Toolbar() const { return toolbar_; }
   QComboBox* cboFile() const;
-  QLineEdit* txtOffset() const;
+  OffsetField* txtOffset() const;
 
-  // The model's slots, selected in the file list too.
-  int FileIndex() const { return model_->FileIndex(); }
-  void SetFileIndex(int index) { model_->SetFileIndex(index); }
-  QString LoadedFile() const { return model_->LoadedFile(); }
-  void SetLoadedFile(const QString& path) { model_->SetLoadedFile(path); }
-  QString SlotPath(int slot) const { return model_->SlotPath(slot); }
-  void SetSlotPath(int slot, const QString& path) { model_->SetSlotPath(slot, path); }
-  bool CurrentSlotIsRom() const { return model_->CurrentSlotIsRom(); }
-  QString Caption() const { return model_->Caption(); }
-  void SetCaption(const QString& caption) { model_->SetCaption(caption); }
-
-  bool IsDirty() const { return model_->IsDirty(); }
-  void SetDirty(bool dirty) { model_->SetDirty(dirty); }
-  bool IgnoreChanges() const { return model_->IgnoreChanges(); }
-  void SetReplacing(bool replacing) { model_->SetReplacing(replacing); }
   bool HasFocus() const { return has_focus_; }
   int ActualLine() const { return actual_line_; }
   int ActualColumn() const { return actual_column_; }
-  bool IsEmpty() const;
-  // The text of the box, lines separated by kBlockSeparator.
-  QString Text() const;
-  LineBreak FileLineBreak() const { return model_->FileLineBreak(); }
-
-  int StackIndex() const { return model_->StackIndex(); }
-  int MaxRedo() const { return model_->MaxRedo(); }
-  bool CanUndo() const { return model_->CanUndo(); }
-  bool CanRedo() const { return model_->CanRedo(); }
-  const UndoHistory& History() const { return model_->History(); }
-
-  bool SaveEnabled() const { return model_->States().save; }
-  bool SaveAsEnabled() const { return model_->States().save_as; }
-  bool PrintEnabled() const { return model_->States().save_as; }
-  bool RevertEnabled() const { return model_->States().revert; }
-  bool ToolbarSaveEnabled() const { return model_->States().toolbar_save; }
 
   bool LoadFile();
   // A large file's lines still go into the box between events (the model has
@@ -96,7 +64,6 @@ class FrmIvrelIDE : public QWidget {
   void Undo();
   void Redo();
   void UpdateStack();
-  void ClearUndoBuffer() { model_->ClearUndoBuffer(); }
   QString GetCount();
   void SetCaretPos(int line, int column);
   void NewTabTemplate();
@@ -125,7 +92,7 @@ class FrmIvrelIDE : public QWidget {
  private:
   void OnContentsChange(int position, int removed, int added);
   void OnTextChanged();
-  bool SyncText() const;
+  bool TakeBoxChange();
   CaretPos Caret();
   void TakeClickState();
   void ShowCaretStatus();
@@ -150,8 +117,7 @@ class FrmIvrelIDE : public QWidget {
 
   // The box's changes since the model last took them, as one range, so the
   // model's text follows without copying the whole document out of the box.
-  // Taken lazily: a reader of the text may be the first to need it.
-  mutable struct PendingChange {
+  struct PendingChange {
     bool any = false;
     qsizetype start = 0;
     qsizetype end = 0;     // end of the changed range in the new text

@@ -254,7 +254,7 @@ FrmIvrelIDE* FrmMain::ActiveDocument() const {
 
 FrmIvrelIDE* FrmMain::CreateDocument(const QString& caption) {
   auto* doc = new FrmIvrelIDE(documents_);
-  doc->SetCaption(caption);
+  doc->Model()->SetCaption(caption);
   docs_.append(doc);
   documents_->addWidget(doc);
   const auto if_active = [this, doc](auto&& f) {
@@ -296,13 +296,13 @@ FrmIvrelIDE* FrmMain::CreateDocument(const QString& caption) {
 void FrmMain::UpdateTabText(FrmIvrelIDE* doc) {
   const int index = static_cast<int>(docs_.indexOf(doc));
   if (index >= 0 && index < tab_strip_->Tabs()->count()) {
-    tab_strip_->Tabs()->setTabText(index, EscapeMnemonic(doc->Caption()));
+    tab_strip_->Tabs()->setTabText(index, EscapeMnemonic(doc->Model()->Caption()));
   }
 }
 
 void FrmMain::AddTab(FrmIvrelIDE* doc) {
   QTabBar* tabs = tab_strip_->Tabs();
-  const int index = tabs->addTab(EscapeMnemonic(doc->Caption()));
+  const int index = tabs->addTab(EscapeMnemonic(doc->Model()->Caption()));
   tabs->setCurrentIndex(index);
   OnTabSelected(index);
   tab_strip_->Refresh();
@@ -310,7 +310,8 @@ void FrmMain::AddTab(FrmIvrelIDE* doc) {
 
 bool FrmMain::LoadNewDoc(bool first_time, const QString& path, bool is_text) {
   const int count = tab_strip_->Tabs()->count();
-  if (count >= tab_limit_ && (path.isEmpty() || !ActiveDocument()->IsEmpty())) return false;
+  if (count >= tab_limit_ && (path.isEmpty() || !ActiveDocument()->Model()->IsEmpty()))
+    return false;
   if (!path.isEmpty()) {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir()) return true;
@@ -321,29 +322,29 @@ bool FrmMain::LoadNewDoc(bool first_time, const QString& path, bool is_text) {
     const QString name = FileNameOf(path);
     if (is_text) {
       for (int i = 0; i < docs_.size(); ++i) {
-        if (docs_[i]->Caption() != name) continue;
+        if (docs_[i]->Model()->Caption() != name) continue;
         SelectTab(i);
-        if (QFileInfo(docs_[i]->LoadedFile()) == info) return true;
+        if (QFileInfo(docs_[i]->Model()->LoadedFile()) == info) return true;
         break;
       }
     }
     FrmIvrelIDE* doc = ActiveDocument();
-    if (!doc->IsEmpty()) {
+    if (!doc->Model()->IsEmpty()) {
       doc =
           CreateDocument(is_text ? name : Txt(txt::kScriptCaption) + QString::number(++untitled_));
       if (is_text) doc->txtOffset()->clear();
       format_pending_ = true;
       AddTab(doc);
     } else if (is_text) {
-      doc->SetCaption(name);
+      doc->Model()->SetCaption(name);
     }
     if (is_text) {
-      doc->SetSlotPath(FrmIvrelIDE::kScriptSlot, path);
-      doc->SetFileIndex(FrmIvrelIDE::kScriptSlot);
+      doc->Model()->SetSlotPath(ScriptDocument::kScriptSlot, path);
+      doc->Model()->SetFileIndex(ScriptDocument::kScriptSlot);
       doc->LoadFile();
     } else {
-      doc->SetSlotPath(FrmIvrelIDE::kRomSlot, path);
-      doc->SetFileIndex(FrmIvrelIDE::kRomSlot);
+      doc->Model()->SetSlotPath(ScriptDocument::kRomSlot, path);
+      doc->Model()->SetFileIndex(ScriptDocument::kRomSlot);
       MakeOwnerWritable(path);
     }
   } else {
@@ -387,7 +388,7 @@ void FrmMain::OnTabSelected(int index) {
 
 void FrmMain::ActivateDocument(FrmIvrelIDE* doc) {
   status_->SetCaretStatus(doc->GetCount());
-  status_->SetDirty(doc->IsDirty());
+  status_->SetDirty(doc->Model()->IsDirty());
   RefreshMenus();
   rom_tools_->DocumentActivated();
   RefreshEditItems();
@@ -452,13 +453,13 @@ void FrmMain::RefreshMenus() {
   FrmIvrelIDE* doc = ActiveDocument();
   Action(menu::kNewTab)->setEnabled(tab_strip_->Tabs()->count() < tab_limit_);
   if (!doc) return;
-  Action(menu::kSave)->setEnabled(doc->SaveEnabled());
-  Action(menu::kSaveAs)->setEnabled(doc->SaveAsEnabled());
-  Action(menu::kUndo)->setEnabled(doc->CanUndo());
-  Action(menu::kRedo)->setEnabled(doc->CanRedo());
+  Action(menu::kSave)->setEnabled(doc->Model()->States().save);
+  Action(menu::kSaveAs)->setEnabled(doc->Model()->States().save_as);
+  Action(menu::kUndo)->setEnabled(doc->Model()->CanUndo());
+  Action(menu::kRedo)->setEnabled(doc->Model()->CanRedo());
   // Also what lets Ctrl+H and Ctrl+R through: a disabled item takes no shortcut.
-  Action(menu::kHexViewer)->setEnabled(doc->CurrentSlotIsRom());
-  Action(menu::kRomResizer)->setEnabled(doc->CurrentSlotIsRom());
+  Action(menu::kHexViewer)->setEnabled(doc->Model()->CurrentSlotIsRom());
+  Action(menu::kRomResizer)->setEnabled(doc->Model()->CurrentSlotIsRom());
   file_commands_->RefreshDocumentItems(doc);
 }
 
@@ -477,7 +478,7 @@ void FrmMain::RefreshEditItems() {
   FrmIvrelIDE* doc = ActiveDocument();
   if (!doc) return;
   const CodeEdit* code = doc->txtCode();
-  const bool has_text = !doc->IsEmpty();
+  const bool has_text = !doc->Model()->IsEmpty();
   const QTextCursor cursor = code->textCursor();
   const bool selected = cursor.hasSelection();
   Action(menu::kCut)->setEnabled(has_text && selected && !code->isReadOnly());
@@ -527,10 +528,10 @@ void FrmMain::OnCommandLineChanged() {
     const CommandLineTarget target = ParseCommandLine(*normalized);
     FrmIvrelIDE* doc = ActiveDocument();
     if (target.kind == CommandLineTarget::Kind::kRom && QFileInfo::exists(target.path)) {
-      doc->SetFileIndex(FrmIvrelIDE::kRomSlot);
+      doc->Model()->SetFileIndex(ScriptDocument::kRomSlot);
       bool opened = true;
       if (just_loaded_) {
-        doc->SetSlotPath(FrmIvrelIDE::kRomSlot, target.path);
+        doc->Model()->SetSlotPath(ScriptDocument::kRomSlot, target.path);
       } else {
         opened = LoadNewDoc(false, target.path, false);
       }
@@ -540,9 +541,9 @@ void FrmMain::OnCommandLineChanged() {
       }
     } else if (target.kind == CommandLineTarget::Kind::kScript && QFileInfo::exists(target.path)) {
       if (just_loaded_) {
-        doc->SetFileIndex(FrmIvrelIDE::kScriptSlot);
-        doc->SetSlotPath(FrmIvrelIDE::kScriptSlot, target.path);
-        doc->SetCaption(FileNameOf(target.path));
+        doc->Model()->SetFileIndex(ScriptDocument::kScriptSlot);
+        doc->Model()->SetSlotPath(ScriptDocument::kScriptSlot, target.path);
+        doc->Model()->SetCaption(FileNameOf(target.path));
         doc->LoadFile();
       } else {
         LoadNewDoc(false, target.path, true);
@@ -604,13 +605,13 @@ void FrmMain::resizeEvent(QResizeEvent* event) {
 
 bool FrmMain::SaveForExit(FrmIvrelIDE* doc) {
   if (!doc->Save(false)) return false;
-  doc->SetDirty(false);
+  doc->Model()->SetDirty(false);
   return true;
 }
 
 bool FrmMain::RunExitQuestions() {
   const auto dirty_count =
-      std::count_if(docs_.begin(), docs_.end(), [](auto* d) { return d->IsDirty(); });
+      std::count_if(docs_.begin(), docs_.end(), [](auto* d) { return d->Model()->IsDirty(); });
   if (dirty_count == 0 || settings_.discard_changes) return true;
   if (isMinimized()) BringToFront();
   answer_ = FrmAsk::kUnanswered;
@@ -618,13 +619,13 @@ bool FrmMain::RunExitQuestions() {
   if (docs_.size() >= 2) {
     if (dirty_count == 1) {
       for (int i = 0; i < docs_.size(); ++i) {
-        if (docs_[i]->IsDirty()) SelectTab(i);
+        if (docs_[i]->Model()->IsDirty()) SelectTab(i);
       }
     } else {
       while (docs_.size() > 1) {
         SelectTab(1);
         FrmIvrelIDE* doc = docs_[1];
-        if (doc->IsDirty()) {
+        if (doc->Model()->IsDirty()) {
           if (!yes_to_all) {
             FrmAsk ask(this);
             answer_ = ask.Ask();
@@ -639,7 +640,7 @@ bool FrmMain::RunExitQuestions() {
     }
   }
   FrmIvrelIDE* active = ActiveDocument();
-  if (!active->IsDirty()) return true;
+  if (!active->Model()->IsDirty()) return true;
   if (!yes_to_all) {
     const MsgAnswer answer =
         ShowMessage(this, Txt(txt::kSaveChanges), MsgIcon::kWarning, MsgButtons::kYesNoCancel);

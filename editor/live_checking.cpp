@@ -32,7 +32,7 @@ LiveChecking::LiveChecking(QMainWindow* main, const DocumentCommandHost* host, b
 void LiveChecking::Attach(FrmIvrelIDE* doc) {
   auto source = [this, doc] {
     CheckInput input;
-    input.text = doc->Text();  // shared with the document, not copied
+    input.text = doc->Model()->Text();  // shared with the document, not copied
     input.request = doc->Model()->MakeCheckRequest(host_->ProgramFolderPath());
     input.unstorable_message = Txt(txt::kTextNotStorable);
     return input;

@@ -15,7 +15,7 @@ namespace {
 
 QString ActiveFileOf(const FrmMain* main) {
   const FrmIvrelIDE* doc = main->ActiveDocument();
-  return doc ? doc->LoadedFile() : QString();
+  return doc ? doc->Model()->LoadedFile() : QString();
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ void RomToolWindows::ShowBatchCompiler() {
 
 void RomToolWindows::ShowHexViewer() {
   const FrmIvrelIDE* doc = main_->ActiveDocument();
-  if (!doc || !doc->CurrentSlotIsRom()) return;
+  if (!doc || !doc->Model()->CurrentSlotIsRom()) return;
   EnsureHexViewer()->Open(doc->txtOffset()->text());
 }
 
@@ -82,7 +82,7 @@ void RomToolWindows::ShowHexViewerAt(std::uint32_t offset) {
 
 void RomToolWindows::ShowRomResizer() {
   const FrmIvrelIDE* doc = main_->ActiveDocument();
-  if (!doc || !doc->CurrentSlotIsRom()) return;
+  if (!doc || !doc->Model()->CurrentSlotIsRom()) return;
   EnsureRomResizer()->Open();
 }
 

@@ -19,7 +19,7 @@ SearchWindows::SearchWindows(FrmMain* main) : QObject(main), main_(main) {
 
 void SearchWindows::OpenFind() {
   FrmIvrelIDE* doc = main_->ActiveDocument();
-  if (!doc || doc->IsEmpty()) return;
+  if (!doc || doc->Model()->IsEmpty()) return;
   if (!frm_find_) {
     frm_find_ = new FrmFind(main_);
     connect(frm_find_, &FrmFind::Searched, this, [this] {

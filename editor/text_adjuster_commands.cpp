@@ -20,7 +20,8 @@ TextAdjusterCommands::TextAdjusterCommands(FrmMain* main) : QObject(main), main_
           &TextAdjusterCommands::Open);
   connect(main->Tabs()->Tabs(), &QTabBar::currentChanged, this,
           &TextAdjusterCommands::RefreshInsertTarget);
-  main->DocCommands()->SetTextAdjusterLoader([this](FrmIvrelIDE* doc) { LoadFromDocument(doc); });
+  main->DocCommands()->SetTextAdjusterLoader(
+      [this](DocumentAccess doc) { LoadFromDocument(std::move(doc)); });
 }
 
 FrmTextAdjuster* TextAdjusterCommands::Window() const {
@@ -49,27 +50,21 @@ void TextAdjusterCommands::Open() {
   ShownWindow();
 }
 
-void TextAdjusterCommands::LoadFromDocument(FrmIvrelIDE* doc) {
-  CodeEdit* code = doc->txtCode();
-  const QTextBlock line = code->textCursor().block();
-  const auto text = AdjusterTextFromStringLine(line.text().toStdU32String());
+void TextAdjusterCommands::LoadFromDocument(DocumentAccess doc) {
+  const QString line = doc.CaretLineText();
+  const auto text = AdjusterTextFromStringLine(line.toStdU32String());
   if (!text) return;
-  QTextCursor select(line);
-  select.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-  code->setTextCursor(select);
+  doc.Select(doc.LineStart(doc.CaretLine()), line.size());
   ShownWindow()->LoadText(QString::fromStdU32String(*text));
 }
 
 void TextAdjusterCommands::InsertIntoActiveDocument(const QString& text) {
   FrmIvrelIDE* doc = main_->ActiveDocument();
   if (!doc || doc->txtCode()->isReadOnly()) return;
-  CodeEdit* code = doc->txtCode();
-  QTextCursor cursor = code->textCursor();
-  cursor.insertText(text);
-  code->setTextCursor(cursor);
+  doc->Access().ReplaceSelection(text);
   // Typing goes on in the script, not in the read-only output box.
   main_->activateWindow();
-  code->setFocus(Qt::OtherFocusReason);
+  doc->txtCode()->setFocus(Qt::OtherFocusReason);
 }
 
 void TextAdjusterCommands::RefreshInsertTarget() {

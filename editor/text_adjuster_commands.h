@@ -7,7 +7,7 @@
 // document's Ctrl+Shift+A, and Insert into the active document.
 namespace korvex {
 
-class FrmIvrelIDE;
+class DocumentAccess;
 class FrmMain;
 class FrmTextAdjuster;
 
@@ -19,7 +19,7 @@ class TextAdjusterCommands : public QObject {
   void Open();
   // Ctrl+Shift+A: a string line under the caret goes into the Text Adjuster,
   // and the line is selected so that Insert replaces it.
-  void LoadFromDocument(FrmIvrelIDE* doc);
+  void LoadFromDocument(DocumentAccess doc);
   FrmTextAdjuster* Window() const;
 
  private:

@@ -188,7 +188,7 @@ void WindowOptions::RestoreFromTray() {
 void WindowOptions::ExitFromTray() {
   RemoveTrayIcon();
   int dirty = 0;
-  for (int i = 0; i < main_->DocumentCount(); ++i) dirty += main_->Document(i)->IsDirty();
+  for (int i = 0; i < main_->DocumentCount(); ++i) dirty += main_->Document(i)->Model()->IsDirty();
   if (dirty > 1 && !settings_.discard_changes) RestoreFromTray();
   main_->Exit();
 }

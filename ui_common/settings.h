@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+#include <span>
 
+#include "decompiler/decompile_options.h"
 #include "ui_common/ini_file.h"
 
-// Every key of Settings.ini that the editor reads at start-up and writes at
-// exit, with its default.
+// Every key of Settings.ini that the editor reads at start-up, and who writes
+// it back. The members' initialisers are the defaults; the table in
+// settings.cpp is the one place that spells a section or a key.
 namespace korvex {
 
 inline constexpr int kTwipsPerPixel = 15;
@@ -36,12 +40,8 @@ struct Settings {
   bool auto_update_check = true;
   bool no_log = false;
   QString emulator_path;
-  int decompile_mode = 1;
-  int comments = 1;
-  int refactoring = 0;
-  QString comment_char = QStringLiteral("'");
-  QString refactor_dynamic;
-  int auto_save = 0;
+  DecompileOptions decompile;  // the decompile in use; its dialog and Ctrl+Alt+R write it
+  int auto_save = 0;           // 1: on
   int save_interval = 60;
   qint32 background_color = kSystemWindowColor;
   qint32 foreground_color = kSystemWindowTextColor;
@@ -51,10 +51,38 @@ struct Settings {
   double font_size = 9;
 };
 
+// Who writes a key back: the exit, or the dialog or command that changes it.
+// A key may have several writers.
+enum SettingWriter : unsigned {
+  kWrittenAtExit = 1u << 0,
+  kWrittenWithWindowState = 1u << 1,  // at exit, while the size is remembered
+  kWrittenWithWindowSize = 1u << 2,   // the same, unless the window is minimized
+  kWrittenByDecompileOptions = 1u << 3,
+  kWrittenByRefactorToggle = 1u << 4,  // Ctrl+Alt+R
+  kWrittenByAutoSave = 1u << 5,
+  kWrittenByEmulatorChoice = 1u << 6,
+};
+
+struct SettingKey {
+  const char* section;
+  const char* key;
+  unsigned writers;  // SettingWriter bits
+  // Takes the stored text (none when the key is missing); a missing or
+  // unreadable value leaves the member as it is.
+  void (*read)(Settings& s, const std::optional<QString>& stored);
+  QString (*write)(const Settings& s);
+};
+
+// Every key in the file's order.
+std::span<const SettingKey> SettingKeys();
+
 // Reads every key; a missing file, key or unreadable value gives the default.
 Settings ReadSettings(const IniFile& file);
-// The keys written at exit, in the table's order. `window_minimized` keeps the
-// stored size when the window is minimized.
+// Writes the keys of one writer (several bits: any of them), in the table's
+// order, with one read and one write of the file.
+bool WriteSettings(IniFile& file, const Settings& s, unsigned writers);
+// The keys written at exit. Without a remembered size the window keys are
+// removed; `window_minimized` keeps the stored size when the window is minimized.
 bool WriteExitSettings(IniFile& file, const Settings& s, bool window_minimized);
 
 // Settings.ini (and Notes.txt beside it) lives in the program folder of a

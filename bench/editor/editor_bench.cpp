@@ -55,8 +55,8 @@ QString WriteScript(const QTemporaryDir& dir, const QByteArray& bytes) {
 }
 
 void Load(FrmIvrelIDE& doc, const QString& path) {
-  doc.SetFileIndex(FrmIvrelIDE::kScriptSlot);
-  doc.SetLoadedFile(path);
+  doc.Model()->SetFileIndex(ScriptDocument::kScriptSlot);
+  doc.Model()->SetLoadedFile(path);
   doc.LoadFile();
 }
 
@@ -107,7 +107,8 @@ void BM_LoadFiveMegabyteScript(benchmark::State& state) {
     }
     state.counters["rest_ms"] = double(rest.elapsed());
     state.counters["longest_turn_ms"] = double(longest_turn_ns) / 1e6;
-    if (doc->txtCode()->document()->toRawText() != doc->Text()) state.SkipWithError("text differs");
+    if (doc->txtCode()->document()->toRawText() != doc->Model()->Text())
+      state.SkipWithError("text differs");
     lines = doc->txtCode()->document()->blockCount();
     doc.reset();
     state.ResumeTiming();
@@ -150,7 +151,7 @@ void BM_TypeIntoHundredThousandLines(benchmark::State& state) {
     TypeKey(doc.txtCode(), QChar(u'a' + typed++ % 26));
     QApplication::processEvents();  // painting the change belongs to the keystroke
   }
-  state.counters["states"] = doc.StackIndex();
+  state.counters["states"] = doc.Model()->StackIndex();
 }
 BENCHMARK(BM_TypeIntoHundredThousandLines)->Unit(benchmark::kMillisecond)->Iterations(300);
 
@@ -219,8 +220,8 @@ void BM_HistoryOfHundredEditsOnFiveMegabytes(benchmark::State& state) {
     }
     QApplication::processEvents();
     state.counters["rss_growth_MB"] = double(ResidentBytes() - before) / (1024 * 1024);
-    state.counters["history_deltas_KB"] = double(doc.History().DeltaBytes()) / 1024;
-    state.counters["states"] = doc.MaxRedo();
+    state.counters["history_deltas_KB"] = double(doc.Model()->History().DeltaBytes()) / 1024;
+    state.counters["states"] = doc.Model()->MaxRedo();
   }
 }
 BENCHMARK(BM_HistoryOfHundredEditsOnFiveMegabytes)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -43,8 +43,9 @@ void BM_ReplaceAllTenThousandMatchesInHundredThousandLines(benchmark::State& sta
     state.ResumeTiming();
     model.ReplaceAll();
     state.PauseTiming();
-    if (doc->Text().count(QStringLiteral("Super Potion")) != 10000) state.SkipWithError("wrong");
-    steps = doc->StackIndex() - 1;
+    if (doc->Model()->Text().count(QStringLiteral("Super Potion")) != 10000)
+      state.SkipWithError("wrong");
+    steps = doc->Model()->StackIndex() - 1;
     doc.reset();
     state.ResumeTiming();
   }

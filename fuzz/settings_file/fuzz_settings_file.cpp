@@ -107,20 +107,11 @@ bool Same(double a, double b) {
 const QSet<QString>& ExitKeys() {
   static const QSet<QString> keys = [] {
     QSet<QString> k;
-    for (const char* name : {"AlwaysOnTop",     "MinimizeToSystemTray",
-                             "RememberSize",    "WindowState",
-                             "WindowHeight",    "WindowWidth",
-                             "IgnoreChanges",   "LineNumbers",
-                             "MenuBar",         "StatusBar",
-                             "Sidebar",         "SidebarAlignment",
-                             "ShowNotes",       "ShowRecentFiles",
-                             "CalcMode",        "InlineHelp",
-                             "AutoUpdateCheck", "NoLog",
-                             "EmulatorPath",    "BackgroundColor",
-                             "ForegroundColor", "FontName",
-                             "FontBold",        "FontItalic",
-                             "FontSize",        "LiveCheck"})
-      k.insert(QString::fromLatin1(name).toLower());
+    for (const korvex::SettingKey& key : korvex::SettingKeys()) {
+      if (key.writers & (korvex::kWrittenAtExit | korvex::kWrittenWithWindowState |
+                         korvex::kWrittenWithWindowSize))
+        k.insert(QString::fromLatin1(key.key).toLower());
+    }
     return k;
   }();
   return keys;
@@ -136,9 +127,10 @@ void CheckSameSettings(const korvex::Settings& a, const korvex::Settings& b) {
         a.inline_help == b.inline_help && a.auto_update_check == b.auto_update_check &&
         a.no_log == b.no_log && a.live_check == b.live_check);
   Check(a.emulator_path == b.emulator_path);
-  Check(a.decompile_mode == b.decompile_mode && a.comments == b.comments &&
-        a.refactoring == b.refactoring && a.comment_char == b.comment_char &&
-        a.refactor_dynamic == b.refactor_dynamic && a.auto_save == b.auto_save &&
+  Check(a.decompile.mode == b.decompile.mode && a.decompile.comments == b.decompile.comments &&
+        a.decompile.refactoring == b.decompile.refactoring &&
+        a.decompile.comment_chars == b.decompile.comment_chars &&
+        a.decompile.dynamic_offset == b.decompile.dynamic_offset && a.auto_save == b.auto_save &&
         a.save_interval == b.save_interval);
   Check(a.background_color == b.background_color && a.foreground_color == b.foreground_color);
   Check(a.font_name == b.font_name && a.font_bold == b.font_bold &&

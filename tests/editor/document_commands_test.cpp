@@ -89,7 +89,7 @@ class DocumentCommandsTest : public QObject {
     QCOMPARE(bytes.at(placed), char(0x02));
     QVERIFY(output->Model().LogText().contains("Opening output: " + rom + "..."));
     QVERIFY(status_.startsWith("Script compiled in "));
-    QCOMPARE(doc_->Text(),
+    QCOMPARE(doc_->Model()->Text(),
              QString("#dynamic 0x1000\u2029#org @main\u2029end\u2029#org 0x800\u2029end"));
   }
 
@@ -131,7 +131,7 @@ class DocumentCommandsTest : public QObject {
     const QByteArray before = ReadAll(rom);
     Type("#org 0x900\nend");
     SelectRom(rom);
-    doc_->SetFileIndex(FrmIvrelIDE::kScriptSlot);
+    doc_->Model()->SetFileIndex(ScriptDocument::kScriptSlot);
     QVERIFY(!Toolbar()->actCompile()->isEnabled());
     QVERIFY(Toolbar()->actDebug()->isEnabled());
     const QStringList files_before = QDir(QDir::tempPath()).entryList(QDir::Files);
@@ -177,7 +177,7 @@ class DocumentCommandsTest : public QObject {
     const QString rom = RomFile(SmallRom());
     Type("old text");
     SelectRom(rom);
-    QVERIFY(doc_->IsDirty());
+    QVERIFY(doc_->Model()->IsDirty());
     QTest::keyClicks(doc_->txtOffset(), "00080");
     QVERIFY(!Toolbar()->actDecompile()->isEnabled());
     QTest::keyClicks(doc_->txtOffset(), "0");
@@ -189,21 +189,21 @@ class DocumentCommandsTest : public QObject {
       driver.Then(DialogDriver::Click(QMessageBox::Cancel));
       Toolbar()->actDecompile()->trigger();
       QCOMPARE(driver.Seen(), QStringList({"Do you want to save the changes made to the file?"}));
-      QCOMPARE(doc_->Text(), QString("old text"));
-      QVERIFY(doc_->IsDirty());
-      QVERIFY(doc_->CanUndo());
+      QCOMPARE(doc_->Model()->Text(), QString("old text"));
+      QVERIFY(doc_->Model()->IsDirty());
+      QVERIFY(doc_->Model()->CanUndo());
     }
     DialogDriver driver_no;
     driver_no.Then(DialogDriver::Click(QMessageBox::No));
     Toolbar()->actDecompile()->trigger();
     QCOMPARE(driver_no.Pending(), 0);
 
-    QVERIFY2(doc_->Text().contains("#org 0x800"), qPrintable(doc_->Text()));
-    QVERIFY(doc_->Text().contains("end"));
-    QVERIFY(!doc_->IsDirty());
-    QVERIFY(!doc_->CanUndo());
-    QCOMPARE(doc_->StackIndex(), 1);
-    QCOMPARE(doc_->MaxRedo(), 1);
+    QVERIFY2(doc_->Model()->Text().contains("#org 0x800"), qPrintable(doc_->Model()->Text()));
+    QVERIFY(doc_->Model()->Text().contains("end"));
+    QVERIFY(!doc_->Model()->IsDirty());
+    QVERIFY(!doc_->Model()->CanUndo());
+    QCOMPARE(doc_->Model()->StackIndex(), 1);
+    QCOMPARE(doc_->Model()->MaxRedo(), 1);
     QVERIFY(status_.startsWith("Script decompiled in "));
     QVERIFY(status_.endsWith(" seconds."));
     {
@@ -218,7 +218,7 @@ class DocumentCommandsTest : public QObject {
     }
 
     // Past the end of the ROM: the decompiler's message, the text as it was.
-    const QString text = doc_->Text();
+    const QString text = doc_->Model()->Text();
     doc_->txtOffset()->setText("FFFFFF");
     DialogDriver driver;
     driver.Then(DialogDriver::Click(QMessageBox::Ok));
@@ -226,7 +226,7 @@ class DocumentCommandsTest : public QObject {
     QVERIFY(Toolbar()->actDecompile()->isEnabled());
     QTest::keyClick(doc_->txtOffset(), Qt::Key_Return);
     QTRY_COMPARE(driver.Pending(), 0);
-    QCOMPARE(doc_->Text(), text);
+    QCOMPARE(doc_->Model()->Text(), text);
   }
 
   void OffsetBoxTakesHexDigitsByTheRomSize() {
@@ -248,14 +248,14 @@ class DocumentCommandsTest : public QObject {
       int limit;
     };
     for (const Case& c : {Case{exact, 6}, Case{large, 7}, Case{small, 6}}) {
-      doc_->SetSlotPath(FrmIvrelIDE::kRomSlot, c.rom);
+      doc_->Model()->SetSlotPath(ScriptDocument::kRomSlot, c.rom);
       commands_->Refresh();
       QTest::keyClicks(offset, "1234567");
       QCOMPARE(offset->text().size(), c.limit);
     }
 
     // Only a ROM slot takes an offset.
-    doc_->SetFileIndex(FrmIvrelIDE::kScriptSlot);
+    doc_->Model()->SetFileIndex(ScriptDocument::kScriptSlot);
     QVERIFY(!offset->isEnabled());
     QVERIFY(!Toolbar()->actDecompile()->isEnabled());
     QVERIFY(!Toolbar()->actLevelScript()->isEnabled());
@@ -344,9 +344,9 @@ class DocumentCommandsTest : public QObject {
     Type("abc");
     doc_->txtCode()->selectAll();
     QTest::keyClick(doc_->txtCode(), Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(doc_->Text(), QString("#org 0x"));
+    QCOMPARE(doc_->Model()->Text(), QString("#org 0x"));
     doc_->Undo();
-    QCOMPARE(doc_->Text(), QString("abc"));
+    QCOMPARE(doc_->Model()->Text(), QString("abc"));
 
     QCOMPARE(host_->Options().refactoring, false);
     QTest::keyClick(doc_->txtCode(), Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
@@ -354,7 +354,7 @@ class DocumentCommandsTest : public QObject {
     QCOMPARE(ini_->Read("Options", "Refactoring", {}), QString("1"));
     QTest::keyClick(doc_->txtCode(), Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
     QCOMPARE(ini_->Read("Options", "Refactoring", {}), QString("0"));
-    QCOMPARE(doc_->Text(), QString("abc"));
+    QCOMPARE(doc_->Model()->Text(), QString("abc"));
   }
 
   // X11 gives the Delete key the text 0x7F, as Ctrl+Backspace has elsewhere:
@@ -369,10 +369,10 @@ class DocumentCommandsTest : public QObject {
     Type("abc");
     doc_->SetCaretPos(1, 2);
     press(doc_->txtCode(), Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
-    QCOMPARE(doc_->Text(), QString("ac"));
+    QCOMPARE(doc_->Model()->Text(), QString("ac"));
     // Ctrl+Backspace still types nothing and deletes nothing.
     press(doc_->txtCode(), Qt::Key_Backspace, Qt::ControlModifier, QString(QChar(0x7F)));
-    QCOMPARE(doc_->Text(), QString("ac"));
+    QCOMPARE(doc_->Model()->Text(), QString("ac"));
 
     SelectRom(RomFile(SmallRom()));
     QLineEdit* offset = doc_->txtOffset();
@@ -405,17 +405,17 @@ class DocumentCommandsTest : public QObject {
     const QString rom = RomFile(SmallRom());
     SelectRom(rom);
     QTest::keyClicks(doc_->txtOffset(), "000800");
-    doc_->SetFileIndex(FrmIvrelIDE::kScriptSlot);
+    doc_->Model()->SetFileIndex(ScriptDocument::kScriptSlot);
     const auto chord = [this] {
       CodeEdit* code = doc_->txtCode();
       QTest::keyPress(code, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
       QTest::keyRelease(code, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     };
     chord();  // the script slot is empty: nothing to read
-    QCOMPARE(doc_->Text(), QString());
-    doc_->SetFileIndex(FrmIvrelIDE::kRomSlot);
+    QCOMPARE(doc_->Model()->Text(), QString());
+    doc_->Model()->SetFileIndex(ScriptDocument::kRomSlot);
     chord();
-    QVERIFY2(doc_->Text().contains("#org 0x800"), qPrintable(doc_->Text()));
+    QVERIFY2(doc_->Model()->Text().contains("#org 0x800"), qPrintable(doc_->Model()->Text()));
   }
 
   void EmulatorIsAskedForOnceThenStartedDirectly() {
@@ -460,8 +460,8 @@ class DocumentCommandsTest : public QObject {
   }
 
   void SelectRom(const QString& path) {
-    doc_->SetSlotPath(FrmIvrelIDE::kRomSlot, path);
-    doc_->SetFileIndex(FrmIvrelIDE::kRomSlot);
+    doc_->Model()->SetSlotPath(ScriptDocument::kRomSlot, path);
+    doc_->Model()->SetFileIndex(ScriptDocument::kRomSlot);
   }
 
   std::unique_ptr<QTemporaryDir> dir_;

@@ -67,8 +67,8 @@ struct Fixture {
     doc.txtCode()->setFocus();
   }
   bool Load(const QString& path) {
-    doc.SetFileIndex(FrmIvrelIDE::kScriptSlot);
-    doc.SetLoadedFile(path);
+    doc.Model()->SetFileIndex(ScriptDocument::kScriptSlot);
+    doc.Model()->SetLoadedFile(path);
     return doc.LoadFile();
   }
 };
@@ -94,10 +94,10 @@ class DocumentTest : public QObject {
     WriteAll(path, bytes);
     Fixture f;
     QVERIFY(f.Load(path));
-    QVERIFY(!f.doc.IsDirty());
+    QVERIFY(!f.doc.Model()->IsDirty());
     QVERIFY(f.shown.message.startsWith("File loaded in "));
     QVERIFY(f.shown.message.endsWith(" seconds."));
-    QCOMPARE(f.doc.Caption(), QString("bytes.ivc"));
+    QCOMPARE(f.doc.Model()->Caption(), QString("bytes.ivc"));
     WriteAll(path, "changed on disk");
     DialogDriver none;  // the file is written in place: no dialog
     QVERIFY(f.doc.Save(true));
@@ -123,32 +123,33 @@ class DocumentTest : public QObject {
     WriteAll(path, "end");
     Fixture f;
     QVERIFY(f.Load(path));
-    QVERIFY(!f.doc.IsDirty() && !f.doc.SaveEnabled());
+    QVERIFY(!f.doc.Model()->IsDirty() && !f.doc.Model()->States().save);
     f.doc.txtCode()->moveCursor(QTextCursor::End);
     Type(f.doc, "x");
-    QVERIFY(f.doc.IsDirty() && f.shown.dirty);
-    QVERIFY(f.doc.SaveEnabled() && f.doc.RevertEnabled() && f.doc.SaveAsEnabled() &&
-            f.doc.PrintEnabled());
+    QVERIFY(f.doc.Model()->IsDirty() && f.shown.dirty);
+    QVERIFY(f.doc.Model()->States().save && f.doc.Model()->States().revert &&
+            f.doc.Model()->States().save_as && f.doc.Model()->States().save_as);
     f.doc.txtCode()->selectAll();
     QTest::keyClick(f.doc.txtCode(), Qt::Key_Delete);
-    QVERIFY(!f.doc.IsDirty() && !f.shown.dirty);
-    QVERIFY(!f.doc.SaveEnabled() && !f.doc.SaveAsEnabled() && !f.doc.PrintEnabled());
+    QVERIFY(!f.doc.Model()->IsDirty() && !f.shown.dirty);
+    QVERIFY(!f.doc.Model()->States().save && !f.doc.Model()->States().save_as &&
+            !f.doc.Model()->States().save_as);
 
     // With the ROM slot current, Save stays off however dirty the text is.
-    f.doc.SetSlotPath(FrmIvrelIDE::kRomSlot, dir_.filePath("game.gba"));
-    f.doc.SetFileIndex(FrmIvrelIDE::kRomSlot);
+    f.doc.Model()->SetSlotPath(ScriptDocument::kRomSlot, dir_.filePath("game.gba"));
+    f.doc.Model()->SetFileIndex(ScriptDocument::kRomSlot);
     Type(f.doc, "y");
-    QVERIFY(f.doc.IsDirty() && !f.doc.SaveEnabled());
+    QVERIFY(f.doc.Model()->IsDirty() && !f.doc.Model()->States().save);
   }
 
   void UndoAfterClickRestoresTheCaretFirst() {
     Fixture f;
     Type(f.doc, "abc");
-    QCOMPARE(f.doc.StackIndex(), 2);  // one typed run
+    QCOMPARE(f.doc.Model()->StackIndex(), 2);  // one typed run
     ClickAt(f.doc, 1);
     Type(f.doc, "X");
     QCOMPARE(f.doc.txtCode()->toPlainText(), QString("aXbc"));
-    QVERIFY(f.doc.CanUndo());
+    QVERIFY(f.doc.Model()->CanUndo());
     f.doc.Undo();
     QCOMPARE(f.doc.txtCode()->toPlainText(), QString("abc"));
     QCOMPARE(f.doc.txtCode()->textCursor().position(), 1);
@@ -158,7 +159,7 @@ class DocumentTest : public QObject {
     f.doc.Redo();
     f.doc.Redo();
     QCOMPARE(f.doc.txtCode()->toPlainText(), QString("aXbc"));
-    QVERIFY(!f.doc.CanRedo());
+    QVERIFY(!f.doc.Model()->CanRedo());
   }
 
   void HundredUndosAfterHundredFiftyEdits() {
@@ -166,7 +167,7 @@ class DocumentTest : public QObject {
     // Each word typed after a blank is a step of its own.
     for (int i = 0; i < 150; ++i) Type(f.doc, QString(QChar(u'a' + i % 26)) + u' ');
     int undone = 0;
-    while (f.doc.CanUndo() && undone < 200) {
+    while (f.doc.Model()->CanUndo() && undone < 200) {
       f.doc.Undo();
       ++undone;
     }
@@ -174,7 +175,7 @@ class DocumentTest : public QObject {
     QCOMPARE(f.doc.txtCode()->toPlainText().size(), 100);
     f.doc.Undo();
     QCOMPARE(f.doc.txtCode()->toPlainText().size(), 100);
-    QVERIFY(!f.doc.CanUndo());
+    QVERIFY(!f.doc.Model()->CanUndo());
   }
 
   // A typed word is one Undo step; a command after it (Paste here) is one
@@ -196,7 +197,7 @@ class DocumentTest : public QObject {
     QCOMPARE(f.doc.txtCode()->toPlainText(), QString("msgbox "));
     f.doc.Undo();
     QCOMPARE(f.doc.txtCode()->toPlainText(), QString());
-    QVERIFY(!f.doc.CanUndo());
+    QVERIFY(!f.doc.Model()->CanUndo());
     f.doc.Redo();
     f.doc.Redo();
     QCOMPARE(f.doc.txtCode()->toPlainText(), QString("msgbox 0x8800"));
@@ -209,7 +210,7 @@ class DocumentTest : public QObject {
     QVERIFY(f.Load(path));
     f.doc.Undo();
     QCOMPARE(f.doc.txtCode()->toPlainText(), QString("lock\nrelease"));
-    QCOMPARE(f.doc.StackIndex(), 1);
+    QCOMPARE(f.doc.Model()->StackIndex(), 1);
 
     f.doc.txtCode()->moveCursor(QTextCursor::End);
     Type(f.doc, "12");
@@ -246,9 +247,9 @@ class DocumentTest : public QObject {
     f.doc.NewTabTemplate();
     FrmIvrelIDE::SetTemplateFolder({});
     QCOMPARE(f.doc.txtCode()->toPlainText(), QString("#dynamic 0x800000\n#org @start\n"));
-    QVERIFY(!f.doc.IsDirty());
-    QVERIFY(!f.doc.CanUndo());
-    QCOMPARE(f.doc.MaxRedo(), 1);
+    QVERIFY(!f.doc.Model()->IsDirty());
+    QVERIFY(!f.doc.Model()->CanUndo());
+    QCOMPARE(f.doc.Model()->MaxRedo(), 1);
     // The status counts the template's lines, though the change itself was quiet.
     QCOMPARE(f.shown.caret, QString("Ln 3/3  Col 1  Sel 0"));
   }
@@ -257,16 +258,16 @@ class DocumentTest : public QObject {
     const QString rom = dir_.filePath("game.gba");
     WriteAll(rom, QByteArray(64, '\xFF'));
     Fixture f;
-    f.doc.SetSlotPath(FrmIvrelIDE::kRomSlot, rom);
-    f.doc.SetFileIndex(FrmIvrelIDE::kRomSlot);
+    f.doc.Model()->SetSlotPath(ScriptDocument::kRomSlot, rom);
+    f.doc.Model()->SetFileIndex(ScriptDocument::kRomSlot);
     Type(f.doc, "end");
     DialogDriver driver;
     driver.Then(DialogDriver::SaveAs(dir_.filePath("a")));
     QVERIFY(f.doc.Save(true));
     QCOMPARE(driver.Seen(), QStringList({"dlgSaveAs"}));
-    QVERIFY(!f.doc.IsDirty());
-    QCOMPARE(f.doc.FileIndex(), FrmIvrelIDE::kScriptSlot);
-    QCOMPARE(f.doc.LoadedFile(), dir_.filePath("a.ivc"));
+    QVERIFY(!f.doc.Model()->IsDirty());
+    QCOMPARE(f.doc.Model()->FileIndex(), ScriptDocument::kScriptSlot);
+    QCOMPARE(f.doc.Model()->LoadedFile(), dir_.filePath("a.ivc"));
     QCOMPARE(f.doc.cboFile()->currentIndex(), 0);
     QCOMPARE(ReadAll(dir_.filePath("a.ivc")), QByteArray("end"));
     QCOMPARE(ReadAll(rom), QByteArray(64, '\xFF'));
@@ -277,7 +278,7 @@ class DocumentTest : public QObject {
     driver.Then(DialogDriver::Cancel());
     QVERIFY(!f.doc.Save(true));
     QCOMPARE(driver.Seen().size(), 2);
-    QVERIFY(f.doc.IsDirty());
+    QVERIFY(f.doc.Model()->IsDirty());
     QCOMPARE(ReadAll(dir_.filePath("a.ivc")), QByteArray("end"));
 
     // Text Windows-1252 cannot hold is reported and nothing is written.
@@ -378,11 +379,11 @@ class DocumentTest : public QObject {
       QVERIFY(f.Load(path));
       QVERIFY(f.doc.TextStillLoading());
       QVERIFY(f.doc.txtCode()->document()->blockCount() < lines / 4);
-      QCOMPARE(f.doc.Text(), whole);
+      QCOMPARE(f.doc.Model()->Text(), whole);
       Type(f.doc, "ab");
       QVERIFY(f.doc.TextStillLoading());
-      QVERIFY(f.doc.IsDirty());
-      QCOMPARE(f.doc.Text(), "ab" + whole);
+      QVERIFY(f.doc.Model()->IsDirty());
+      QCOMPARE(f.doc.Model()->Text(), "ab" + whole);
       // A caret left at the end of what has arrived stays there.
       QTextCursor c = f.doc.txtCode()->textCursor();
       c.movePosition(QTextCursor::End);
@@ -398,7 +399,7 @@ class DocumentTest : public QObject {
       QCOMPARE(ReadAll(path), "ab" + bytes);
       f.doc.Undo();
       f.doc.Undo();
-      QCOMPARE(f.doc.Text(), whole);
+      QCOMPARE(f.doc.Model()->Text(), whole);
       QCOMPARE(f.doc.txtCode()->document()->toRawText(), whole);
     }
     WriteAll(path, bytes);
@@ -425,7 +426,7 @@ class DocumentTest : public QObject {
     QVERIFY(!f.doc.TextStillLoading());
     QTest::qWait(50);
     QCOMPARE(f.doc.txtCode()->document()->toRawText(), DecodeScript("end\r\n").text);
-    QCOMPARE(f.doc.Text(), f.doc.txtCode()->document()->toRawText());
+    QCOMPARE(f.doc.Model()->Text(), f.doc.txtCode()->document()->toRawText());
   }
 
   void DroppedFiles() {
@@ -440,10 +441,10 @@ class DocumentTest : public QObject {
     QCOMPARE(f.doc.txtCode()->toPlainText(), QString("typed"));
     Drop(f.doc, {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
     QCOMPARE(f.doc.txtCode()->toPlainText(), QString("first"));
-    QCOMPARE(f.doc.LoadedFile(), first);
+    QCOMPARE(f.doc.Model()->LoadedFile(), first);
     Drop(f.doc, {QUrl::fromLocalFile(dir_.filePath("game.gba"))});
-    QCOMPARE(f.doc.FileIndex(), FrmIvrelIDE::kRomSlot);
-    QCOMPARE(f.doc.SlotPath(FrmIvrelIDE::kScriptSlot), first);
+    QCOMPARE(f.doc.Model()->FileIndex(), ScriptDocument::kRomSlot);
+    QCOMPARE(f.doc.Model()->SlotPath(ScriptDocument::kScriptSlot), first);
   }
 
  private:

@@ -81,10 +81,10 @@ class FileCommandsTest : public QObject {
     A("mnuRevert")->trigger();  // clean: nothing happens
     QCOMPARE(Doc()->txtCode()->toPlainText(), QString("end\n"));
     QTest::keyClicks(Doc()->txtCode(), "msgbox ");
-    QVERIFY(Doc()->IsDirty());
+    QVERIFY(Doc()->Model()->IsDirty());
     A("mnuRevert")->trigger();
     QCOMPARE(Doc()->txtCode()->toPlainText(), QString("end\n"));
-    QVERIFY(!Doc()->IsDirty());
+    QVERIFY(!Doc()->Model()->IsDirty());
     QVERIFY(!A("mnuRevert")->isEnabled());
     // Opening the Edit menu refreshes its items from the document, not from a
     // flag left over from before the Revert.

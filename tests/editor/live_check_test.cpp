@@ -132,7 +132,7 @@ class LiveCheckTest : public QObject {
     QVERIFY(!Popup()->isVisible());
     QCOMPARE(Code()->textCursor().block().text(), QStringLiteral("msgbox"));
     QCOMPARE(Code()->document()->blockCount(), 1);  // Enter chose; it made no new line
-    QVERIFY(Doc()->CanUndo());                      // an edit like any other
+    QVERIFY(Doc()->Model()->CanUndo());             // an edit like any other
   }
 
   // Parameters are offered the script's labels and the headers' defines, as

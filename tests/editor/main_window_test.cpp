@@ -47,11 +47,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(window_->windowTitle(), QString("Korvex - Ortavin Script Editor"));
     QCOMPARE(window_->minimumSize(), QSize(775, 459));
     QCOMPARE(window_->DocumentCount(), 1);
-    QCOMPARE(window_->ActiveDocument()->Caption(), QString("Script 1"));
+    QCOMPARE(window_->ActiveDocument()->Model()->Caption(), QString("Script 1"));
     QVERIFY(!window_->Tabs()->isVisible());
     window_->NewTab();
     QVERIFY(window_->Tabs()->isVisible());
-    QCOMPARE(window_->ActiveDocument()->Caption(), QString("Script 2"));
+    QCOMPARE(window_->ActiveDocument()->Model()->Caption(), QString("Script 2"));
     QCOMPARE(window_->Tabs()->Tabs()->currentIndex(), 1);
     QVERIFY(window_->Tabs()->CloseButton()->isEnabled());
     QVERIFY(!window_->Tabs()->NextButton()->isEnabled());
@@ -102,7 +102,7 @@ class MainWindowTest : public QObject {
     // Into the empty first document, then the same file again: no new tab.
     QVERIFY(window_->LoadNewDoc(false, a, true));
     QCOMPARE(window_->DocumentCount(), 1);
-    QCOMPARE(window_->ActiveDocument()->Caption(), QString("a.ivc"));
+    QCOMPARE(window_->ActiveDocument()->Model()->Caption(), QString("a.ivc"));
     window_->NewTab();
     QVERIFY(window_->LoadNewDoc(false, a, true));
     QCOMPARE(window_->DocumentCount(), 2);
@@ -115,9 +115,9 @@ class MainWindowTest : public QObject {
     const QString rom = dir_->filePath("game.gba");
     WriteAll(rom, QByteArray(32, '\xFF'));
     QVERIFY(window_->LoadNewDoc(false, rom, false));
-    QCOMPARE(window_->ActiveDocument()->Caption(), QString("Script 3"));
-    QCOMPARE(window_->ActiveDocument()->LoadedFile(), rom);
-    QCOMPARE(window_->ActiveDocument()->FileIndex(), FrmIvrelIDE::kRomSlot);
+    QCOMPARE(window_->ActiveDocument()->Model()->Caption(), QString("Script 3"));
+    QCOMPARE(window_->ActiveDocument()->Model()->LoadedFile(), rom);
+    QCOMPARE(window_->ActiveDocument()->Model()->FileIndex(), ScriptDocument::kRomSlot);
   }
 
   void CommandLine() {
@@ -126,7 +126,7 @@ class MainWindowTest : public QObject {
     WriteAll(a, "end");
     WriteAll(rom, QByteArray(32, '\xFF'));
     window_->ProcessCommandLine(a);
-    QCOMPARE(window_->ActiveDocument()->LoadedFile(), a);
+    QCOMPARE(window_->ActiveDocument()->Model()->LoadedFile(), a);
     QCOMPARE(window_->txtCommandLine()->text(), a);
     window_->ProcessCommandLine("no dot here");
     QCOMPARE(window_->DocumentCount(), 1);
@@ -135,7 +135,7 @@ class MainWindowTest : public QObject {
     driver.Then(DialogDriver::Click(QMessageBox::Ok));
     window_->ProcessCommandLine(rom + " 1A2B");
     QCOMPARE(window_->DocumentCount(), 2);
-    QCOMPARE(window_->ActiveDocument()->LoadedFile(), rom);
+    QCOMPARE(window_->ActiveDocument()->Model()->LoadedFile(), rom);
     QCOMPARE(window_->ActiveDocument()->txtOffset()->text(), QString("1A2B"));
     window_->ProcessCommandLine(dir_->filePath("missing.ivc"));
     QCOMPARE(window_->DocumentCount(), 2);
@@ -163,7 +163,7 @@ class MainWindowTest : public QObject {
     // Closing the only tab leaves a fresh untitled one with the next number.
     QVERIFY(window_->CloseActiveTab());
     QCOMPARE(window_->DocumentCount(), 1);
-    QCOMPARE(window_->ActiveDocument()->Caption(), QString("Script 3"));
+    QCOMPARE(window_->ActiveDocument()->Model()->Caption(), QString("Script 3"));
   }
 
   void RecentFilesMenu() {

@@ -8,6 +8,7 @@
 #include "editor/frm_main.h"
 #include "editor/recent_files.h"
 #include "support/files.h"
+#include "tools/decompile_options/decompile_options_model.h"
 #include "ui_common/ini_file.h"
 #include "ui_common/script_codec.h"
 #include "ui_common/settings.h"
@@ -55,7 +56,7 @@ class ModelsTest : public QObject {
   // A run of keys is one step: a typed word (with the blank after it), a run
   // of Backspace or of Delete. Anything else ends the run.
   void HistoryGroupsTypingIntoRuns_data() {
-    QTest::addColumn<QStringList>("edits");  // texts after each key; "!cmd", "!click", "!nopause"
+    QTest::addColumn<QStringList>("edits");   // texts after each key; "!cmd", "!click", "!nopause"
     QTest::addColumn<QStringList>("undone");  // the text after each Undo, until none is left
     const auto typing = [](const QString& base, const QString& typed, qsizetype at) {
       QStringList texts;
@@ -63,22 +64,26 @@ class ModelsTest : public QObject {
       for (QChar c : typed) texts << text.insert(at++, c);
       return texts;
     };
-    QTest::newRow("two words") << typing("", "hello world", 0)
-                               << QStringList{"hello ", ""};
+    QTest::newRow("two words") << typing("", "hello world", 0) << QStringList{"hello ", ""};
     QTest::newRow("words across a line break")
         << typing("", "ab\ncd", 0) << QStringList{"ab\n", ""};
-    QTest::newRow("backspace run after typing")
-        << (typing("", "abcd", 0) << "abc" << "ab" << "a") << QStringList{"abcd", ""};
-    QTest::newRow("delete run") << (QStringList{"x", "xabcd"} << "xbcd" << "xcd")
+    QTest::newRow("backspace run after typing") << (typing("", "abcd", 0) << "abc"
+                                                                          << "ab"
+                                                                          << "a")
+                                                << QStringList{"abcd", ""};
+    QTest::newRow("delete run") << (QStringList{"x", "xabcd"} << "xbcd"
+                                                              << "xcd")
                                 << QStringList{"xabcd", "x", ""};
-    QTest::newRow("a command between keys")
-        << (typing("", "ab", 0) << "!cmd" << "abXc") << QStringList{"abX", "ab", ""};
-    QTest::newRow("a caret placed by the user")
-        << (typing("", "ab", 0) << "!click" << "abc") << QStringList{"ab", "ab", ""};
-    QTest::newRow("typing elsewhere") << (typing("", "ab", 0) << "xab")
-                                      << QStringList{"ab", ""};
-    QTest::newRow("typing over a selection")
-        << (typing("", "abc", 0) << "aXc" << "aXYc") << QStringList{"abc", ""};
+    QTest::newRow("a command between keys") << (typing("", "ab", 0) << "!cmd"
+                                                                    << "abXc")
+                                            << QStringList{"abX", "ab", ""};
+    QTest::newRow("a caret placed by the user") << (typing("", "ab", 0) << "!click"
+                                                                        << "abc")
+                                                << QStringList{"ab", "ab", ""};
+    QTest::newRow("typing elsewhere") << (typing("", "ab", 0) << "xab") << QStringList{"ab", ""};
+    QTest::newRow("typing over a selection") << (typing("", "abc", 0) << "aXc"
+                                                                      << "aXYc")
+                                             << QStringList{"abc", ""};
     QTest::newRow("every key after a pause")
         << (QStringList{"!nopause"} << typing("", "abc", 0)) << QStringList{"ab", "a", ""};
   }
@@ -298,8 +303,42 @@ class ModelsTest : public QObject {
       QCOMPARE(s.background_color, qint32(-2147483643));
       QCOMPARE(s.foreground_color, qint32(-2147483640));
       QCOMPARE(s.save_interval, 60);
-      QCOMPARE(s.comment_char, QString("'"));
+      QCOMPARE(s.decompile.comment_chars, std::string("'"));
     }
+  }
+
+  // Users keep their Settings.ini across versions: the keys, their order and
+  // the value texts of a fresh file stay exactly these.
+  void SettingsFileKeepsItsLayout() {
+    QTemporaryDir dir;
+    IniFile ini(dir.filePath("Settings.ini"));
+    Settings s;
+    s.remember_size = true;
+    s.window_height = 600.5;
+    s.emulator_path = "/usr/bin/emu";
+    QVERIFY(WriteExitSettings(ini, s, false));
+    QCOMPARE(ReadAll(ini.Path()),
+             QByteArray("[Options]\r\nAlwaysOnTop=0\r\nMinimizeToSystemTray=0\r\nRememberSize=1\r\n"
+                        "WindowState=0\r\nWindowHeight=600.5\r\nWindowWidth=11625\r\n"
+                        "IgnoreChanges=0\r\nLineNumbers=1\r\nMenuBar=1\r\nStatusBar=1\r\n"
+                        "Sidebar=1\r\nSidebarAlignment=1\r\nShowNotes=1\r\nShowRecentFiles=1\r\n"
+                        "CalcMode=1\r\nInlineHelp=1\r\nLiveCheck=1\r\nAutoUpdateCheck=1\r\n"
+                        "NoLog=0\r\nEmulatorPath=/usr/bin/emu\r\n[Format]\r\n"
+                        "BackgroundColor=-2147483643\r\nForegroundColor=-2147483640\r\n"
+                        "FontName=Courier New\r\nFontBold=0\r\nFontItalic=0\r\nFontSize=9\r\n"));
+    DecompileOptions options;
+    options.mode = DecompileMode::kEnhanced;
+    options.comment_chars = " //";
+    options.dynamic_offset = "800000";
+    QVERIFY(WriteDecompileOptions(ini, options));
+    const QByteArray text = ReadAll(ini.Path());
+    QVERIFY(
+        text.contains("EmulatorPath=/usr/bin/emu\r\nDecompileMode=2\r\nComments=1\r\n"
+                      "Refactoring=0\r\nCommentChar=\" //\"\r\nRefactorDynamic=800000\r\n"
+                      "[Format]"));
+    const Settings back = ReadSettings(ini);
+    QCOMPARE(back.window_height, 600.5);
+    QCOMPARE(ReadDecompileOptions(ini).comment_chars, std::string(" //"));
   }
 
   void SettingsRoundTripAndWindowSizeRemoval() {

@@ -35,12 +35,12 @@ class AutoSaveTest : public QObject {
   // A document with its script slot (or its ROM slot) on a file, made dirty
   // by typing.
   static void OpenDirty(FrmIvrelIDE& doc, const QString& path, int slot) {
-    doc.SetSlotPath(slot, path);
-    doc.SetFileIndex(slot);
-    if (slot == FrmIvrelIDE::kScriptSlot) QVERIFY(doc.LoadFile());
+    doc.Model()->SetSlotPath(slot, path);
+    doc.Model()->SetFileIndex(slot);
+    if (slot == ScriptDocument::kScriptSlot) QVERIFY(doc.LoadFile());
     doc.show();
     QTest::keyClicks(doc.txtCode(), "x");
-    QVERIFY(doc.IsDirty());
+    QVERIFY(doc.Model()->IsDirty());
   }
 
  private slots:
@@ -140,9 +140,9 @@ class AutoSaveTest : public QObject {
     const QByteArray rom_before = Read(rom);
 
     FrmIvrelIDE script_doc;
-    OpenDirty(script_doc, script, FrmIvrelIDE::kScriptSlot);
+    OpenDirty(script_doc, script, ScriptDocument::kScriptSlot);
     FrmIvrelIDE rom_doc;
-    OpenDirty(rom_doc, rom, FrmIvrelIDE::kRomSlot);
+    OpenDirty(rom_doc, rom, ScriptDocument::kRomSlot);
 
     FrmIvrelIDE* active = &rom_doc;
     AutoSaveTimer timer([&active] { return active; });
@@ -156,12 +156,12 @@ class AutoSaveTest : public QObject {
     tick->start(5);
     QTest::qWait(60);
     QCOMPARE(saved.count(), 0);
-    QVERIFY(rom_doc.IsDirty());
+    QVERIFY(rom_doc.Model()->IsDirty());
     QCOMPARE(Read(rom), rom_before);
 
     active = &script_doc;
     QVERIFY(saved.wait(1000));
-    QVERIFY(!script_doc.IsDirty());
+    QVERIFY(!script_doc.Model()->IsDirty());
     QVERIFY(Read(script).startsWith("x'old"));
     // A clean document is not written again.
     QTest::qWait(40);
@@ -179,11 +179,11 @@ class AutoSaveTest : public QObject {
       file.write("'locked\r\n");
     }
     FrmIvrelIDE doc;
-    OpenDirty(doc, script, FrmIvrelIDE::kScriptSlot);
+    OpenDirty(doc, script, ScriptDocument::kScriptSlot);
     QFile::setPermissions(script, QFile::ReadOwner);
     if (QFileInfo(script).isWritable()) QSKIP("the file stays writable for this user (root)");
     QVERIFY(!AutoSaveTimer::SaveIfDue(&doc));
-    QVERIFY(doc.IsDirty());
+    QVERIFY(doc.Model()->IsDirty());
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner);
     QVERIFY(AutoSaveTimer::SaveIfDue(&doc));
   }

@@ -43,7 +43,7 @@ struct Bench {
     model.SetMatchCase(match_case);
     model.Activated();  // the caret stands at the start
   }
-  QString Text() { return doc.Text(); }
+  QString Text() { return doc.Model()->Text(); }
   // The selection's start, counted from 1, and its length.
   QPair<int, int> Selection() const {
     const QTextCursor c = doc.txtCode()->textCursor();
@@ -147,29 +147,29 @@ class FindReplaceTest : public QObject {
       (b.model.*command)();
       QCOMPARE(b.messages, QStringList{kDoesNotOccur});
       QCOMPARE(b.Text(), QStringLiteral("some text"));
-      QCOMPARE(b.doc.StackIndex(), 1);
+      QCOMPARE(b.doc.Model()->StackIndex(), 1);
     }
   }
 
   void replaceAndReplaceAllAreOneUndoStepEach() {
     Bench b(QStringLiteral("ab ab ab ab"), QStringLiteral("ab"), QStringLiteral("xyz"));
-    QVERIFY(!b.doc.CanUndo());
+    QVERIFY(!b.doc.Model()->CanUndo());
     b.model.FindNext();
     QCOMPARE(b.Selection(), qMakePair(1, 2));
     // Replace takes the selected match and selects the next one.
     b.model.Replace();
     QCOMPARE(b.Text(), QStringLiteral("xyz ab ab ab"));
     QCOMPARE(b.Selection(), qMakePair(5, 2));
-    QCOMPARE(b.doc.StackIndex(), 2);
-    QVERIFY(b.doc.CanUndo());
+    QCOMPARE(b.doc.Model()->StackIndex(), 2);
+    QVERIFY(b.doc.Model()->CanUndo());
     b.model.ReplaceAll();
     QCOMPARE(b.Text(), QStringLiteral("xyz xyz xyz xyz"));
-    QCOMPARE(b.doc.StackIndex(), 3);
+    QCOMPARE(b.doc.Model()->StackIndex(), 3);
     b.doc.Undo();
     QCOMPARE(b.Text(), QStringLiteral("xyz ab ab ab"));
     b.doc.Undo();
     QCOMPARE(b.Text(), QStringLiteral("ab ab ab ab"));
-    QVERIFY(!b.doc.CanUndo());
+    QVERIFY(!b.doc.Model()->CanUndo());
   }
 
   void cancelStopsALongReplaceAllKeepingWhatWasDone() {
@@ -193,7 +193,7 @@ class FindReplaceTest : public QObject {
     QCOMPARE(b.Text().count(u'c'), done);
     QCOMPARE(b.Text().count(QStringLiteral("ab")), matches - done);
     QCOMPARE(b.messages, QStringList{QStringLiteral("Search completed.")});
-    QCOMPARE(b.doc.StackIndex(), 2);
+    QCOMPARE(b.doc.Model()->StackIndex(), 2);
     b.doc.Undo();
     QCOMPARE(b.Text(), text);
   }

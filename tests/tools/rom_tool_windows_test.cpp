@@ -66,12 +66,12 @@ class RomToolWindowsTest : public QObject {
             f_.window->RomTools()->RomResizer()->isVisible());
 
     // The script slot: items off, both windows told.
-    f_.Doc()->SetFileIndex(FrmIvrelIDE::kScriptSlot);
+    f_.Doc()->Model()->SetFileIndex(ScriptDocument::kScriptSlot);
     QVERIFY(!HexItem()->isEnabled());
     QVERIFY(!ResizerItem()->isEnabled());
     QVERIFY(!Viewer()->txtOffset()->isEnabled());
     QVERIFY(!f_.window->RomTools()->RomResizer()->cmdExpand()->isEnabled());
-    f_.Doc()->SetFileIndex(FrmIvrelIDE::kRomSlot);
+    f_.Doc()->Model()->SetFileIndex(ScriptDocument::kRomSlot);
     QVERIFY(Viewer()->txtOffset()->isEnabled());
     QVERIFY(f_.window->RomTools()->RomResizer()->cmdExpand()->isEnabled());
   }

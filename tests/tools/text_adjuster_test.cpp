@@ -308,7 +308,8 @@ class TextAdjusterTest : public QObject {
     QVERIFY(main.Action(menu::kMenuBar)->isChecked());
     frm->findChild<QPushButton*>("cmdConvert")->click();
     frm->findChild<QPushButton*>("cmdInsert")->click();
-    QCOMPARE(doc->Text().split(QChar(0x2029)).value(1), QString("= Hello\\pWorld, [player]"));
+    QCOMPARE(doc->Model()->Text().split(QChar(0x2029)).value(1),
+             QString("= Hello\\pWorld, [player]"));
     // Typing goes on in the document, where the main window's keys work again.
     QTRY_VERIFY(code->hasFocus());
     QTest::keyClick(code, Qt::Key_M, Qt::ControlModifier);
@@ -316,7 +317,7 @@ class TextAdjusterTest : public QObject {
     QTest::keyClick(code, Qt::Key_M, Qt::ControlModifier);
     QVERIFY(main.menuBar()->isVisible());
     doc->Undo();
-    QCOMPARE(doc->Text().split(QChar(0x2029)).value(1), QString("= Hello\\pWorld"));
+    QCOMPARE(doc->Model()->Text().split(QChar(0x2029)).value(1), QString("= Hello\\pWorld"));
 
     // An open Text Adjuster with text keeps it; its caret goes to the end.
     const QString kept = frm->txtToAdjust()->toPlainText();

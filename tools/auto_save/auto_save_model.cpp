@@ -2,20 +2,16 @@
 
 #include <algorithm>
 
+#include "ui_common/settings.h"
+
 namespace korvex {
 
-namespace {
-const QString kSection = QStringLiteral("Options");
-const QString kAutoSaveKey = QStringLiteral("AutoSave");
-const QString kIntervalKey = QStringLiteral("SaveInterval");
-}  // namespace
-
 AutoSaveChoice ReadAutoSave(const IniFile& settings) {
+  const Settings s = ReadSettings(settings);
   AutoSaveChoice choice;
-  choice.enabled = settings.ReadNumber(kSection, kAutoSaveKey, 0) == 1;
-  const long long seconds = settings.ReadNumber(kSection, kIntervalKey, 60);
-  choice.seconds = static_cast<int>(
-      std::clamp<long long>(seconds, AutoSaveModel::kMinSeconds, AutoSaveModel::kMaxSeconds));
+  choice.enabled = s.auto_save == 1;
+  choice.seconds =
+      std::clamp(s.save_interval, AutoSaveModel::kMinSeconds, AutoSaveModel::kMaxSeconds);
   return choice;
 }
 
@@ -26,10 +22,10 @@ void AutoSaveModel::Load(const IniFile& settings) {
 }
 
 AutoSaveChoice AutoSaveModel::Accept(IniFile& settings) const {
-  IniDocument doc = settings.Load();
-  doc.SetValue(kSection, kAutoSaveKey, enabled_ ? QStringLiteral("1") : QStringLiteral("0"));
-  doc.SetValue(kSection, kIntervalKey, QString::number(scroll_));
-  settings.Store(doc);
+  Settings s;
+  s.auto_save = enabled_ ? 1 : 0;
+  s.save_interval = scroll_;
+  WriteSettings(settings, s, kWrittenByAutoSave);
   return {enabled_, scroll_};
 }
 

@@ -2,62 +2,26 @@
 
 #include <array>
 
+#include "ui_common/offset_field.h"
+#include "ui_common/settings.h"
+
 namespace korvex {
 
-namespace {
-
-QString Key(std::string_view key) {
-  return QString::fromLatin1(key.data(), key.size());
-}
-const QString& Section() {
-  static const QString section = Key(DecompileOptions::kSection);
-  return section;
-}
-QString Flag(bool on) {
-  return on ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-constexpr qint64 kLargeRom = 0x1000000;
-
-}  // namespace
-
 DecompileOptions ReadDecompileOptions(const IniFile& file) {
-  const IniDocument doc = file.Load();
-  auto number = [&](std::string_view key, int fallback) {
-    bool ok = false;
-    const int n = doc.Value(Section(), Key(key)).value_or(QString()).trimmed().toInt(&ok);
-    return ok ? n : fallback;
-  };
-  DecompileOptions options;
-  options.mode = DecompileModeFromSetting(number(DecompileOptions::kModeKey, 1));
-  options.comments = number(DecompileOptions::kCommentsKey, 1) != 0;
-  options.refactoring = number(DecompileOptions::kRefactoringKey, 0) != 0;
-  options.comment_chars = doc.Value(Section(), Key(DecompileOptions::kCommentCharKey))
-                              .value_or(QStringLiteral("'"))
-                              .toStdString();
-  options.dynamic_offset = doc.Value(Section(), Key(DecompileOptions::kRefactorDynamicKey))
-                               .value_or(QString())
-                               .toStdString();
-  return options;
+  return ReadSettings(file).decompile;
 }
 
 bool WriteDecompileOptions(IniFile& file, const DecompileOptions& options) {
-  // One read and one write of the file for all five keys.
-  IniDocument doc = file.Load();
-  doc.SetValue(Section(), Key(DecompileOptions::kModeKey),
-               QString::number(static_cast<int>(options.mode)));
-  doc.SetValue(Section(), Key(DecompileOptions::kCommentsKey), Flag(options.comments));
-  doc.SetValue(Section(), Key(DecompileOptions::kRefactoringKey), Flag(options.refactoring));
-  doc.SetValue(Section(), Key(DecompileOptions::kCommentCharKey),
-               QString::fromStdString(options.comment_chars));
-  doc.SetValue(Section(), Key(DecompileOptions::kRefactorDynamicKey),
-               QString::fromStdString(options.dynamic_offset));
-  return file.Store(doc);
+  Settings s;
+  s.decompile = options;
+  return WriteSettings(file, s, kWrittenByDecompileOptions);
 }
 
 bool ToggleRefactoring(IniFile& file, DecompileOptions& options) {
   options.refactoring = !options.refactoring;
-  return file.Write(Section(), Key(DecompileOptions::kRefactoringKey), Flag(options.refactoring));
+  Settings s;
+  s.decompile = options;
+  return WriteSettings(file, s, kWrittenByRefactorToggle);
 }
 
 const QString& DecompileOptionsModel::CommentCaption(int choice) {
@@ -98,17 +62,12 @@ void DecompileOptionsModel::SetCommentChoice(int choice) {
 }
 
 void DecompileOptionsModel::SetRomSize(qint64 rom_size) {
-  offset_limit_ = rom_size > kLargeRom ? 7 : 6;
+  offset_limit_ = OffsetLimitForSize(rom_size);
   SetOffset(offset_);
 }
 
 const QString& DecompileOptionsModel::SetOffset(const QString& typed) {
-  QString digits;
-  for (QChar c : typed) {
-    const QChar upper = c.toUpper();
-    if ((upper >= u'0' && upper <= u'9') || (upper >= u'A' && upper <= u'F')) digits += upper;
-  }
-  offset_ = digits.left(offset_limit_);
+  offset_ = CleanOffsetText(typed, offset_limit_);
   return offset_;
 }
 

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "tools/common/dialog_buttons.h"
+#include "ui_common/offset_field.h"
 #include "ui_common/string_table.h"
 #include "ui_common/ui_texts.h"
 
@@ -73,10 +74,9 @@ FrmDecompileOptions::FrmDecompileOptions(const QString& settings_path, qint64 ro
   txt_prefix_->setEnabled(false);
   txt_prefix_->setFixedWidth(txt_prefix_->fontMetrics().horizontalAdvance(QStringLiteral("0x")) +
                              16);
-  txt_dynamic_ = new QLineEdit(fra_refactoring_);
+  txt_dynamic_ = new OffsetField(fra_refactoring_);
   txt_dynamic_->setObjectName(QStringLiteral("txtDynamic"));
-  txt_dynamic_->setFixedWidth(
-      txt_dynamic_->fontMetrics().horizontalAdvance(QStringLiteral("DDDDDDD")) + 16);
+  txt_dynamic_->SetRomSize(rom_size);
   auto* refactor_layout = new QHBoxLayout(fra_refactoring_);
   refactor_layout->addWidget(lbl_dynamic_);
   refactor_layout->addWidget(txt_prefix_);
@@ -112,15 +112,8 @@ FrmDecompileOptions::FrmDecompileOptions(const QString& settings_path, qint64 ro
     model_.SetRefactoring(on);
     UpdateEnabled();
   });
-  // Every change leaves upper-case hexadecimal digits only, caret at the end.
-  connect(txt_dynamic_, &QLineEdit::textChanged, this, [this](const QString& text) {
-    const QString& clean = model_.SetOffset(text);
-    if (clean != text) {
-      const QSignalBlocker block(txt_dynamic_);
-      txt_dynamic_->setText(clean);
-    }
-    txt_dynamic_->setCursorPosition(static_cast<int>(clean.size()));
-  });
+  connect(txt_dynamic_, &OffsetField::Edited, this,
+          [this](const QString& text) { model_.SetOffset(text); });
   connect(buttons, &QDialogButtonBox::accepted, this, &FrmDecompileOptions::OnApply);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -134,6 +127,7 @@ void FrmDecompileOptions::Reload() {
 
 void FrmDecompileOptions::SetRomSize(qint64 rom_size) {
   model_.SetRomSize(rom_size);
+  txt_dynamic_->SetRomSize(rom_size);
   ShowModel();
 }
 

@@ -4,6 +4,7 @@
 
 #include "tools/decompile_options/decompile_options_model.h"
 #include "ui_common/ini_file.h"
+#include "ui_common/offset_field.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -48,7 +49,7 @@ class FrmDecompileOptions : public QDialog {
   QGroupBox* fra_refactoring_ = nullptr;
   QLabel* lbl_dynamic_ = nullptr;
   QLineEdit* txt_prefix_ = nullptr;
-  QLineEdit* txt_dynamic_ = nullptr;
+  OffsetField* txt_dynamic_ = nullptr;
 };
 
 }  // namespace korvex

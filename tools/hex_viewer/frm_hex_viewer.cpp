@@ -78,11 +78,9 @@ FrmHexViewer::FrmHexViewer(const QString& settings_path, std::function<QString()
   txt_prefix_->setAccessibleName(QStringLiteral("0x"));
   txt_prefix_->setFixedWidth(txt_prefix_->fontMetrics().horizontalAdvance(QStringLiteral("0x")) +
                              12);
-  txt_offset_ = new QLineEdit(this);
+  txt_offset_ = new OffsetField(this);
   txt_offset_->setObjectName(QStringLiteral("txtOffset"));
   txt_offset_->setAccessibleName(offset_word);
-  txt_offset_->setMaxLength(6);
-  txt_offset_->setFixedWidth(txt_offset_->fontMetrics().horizontalAdvance(u'F') * 7 + 16);
   txt_offset_->installEventFilter(this);
   cmd_go_ = new QPushButton(QStringLiteral("Go"), this);
   cmd_go_->setObjectName(QStringLiteral("cmdGo"));
@@ -154,7 +152,7 @@ FrmHexViewer::FrmHexViewer(const QString& settings_path, std::function<QString()
   tmr_watch_->setInterval(kWatchMilliseconds);
   connect(tmr_watch_, &QTimer::timeout, this, &FrmHexViewer::Watch);
 
-  connect(txt_offset_, &QLineEdit::textChanged, this, &FrmHexViewer::OnOffsetChanged);
+  connect(txt_offset_, &OffsetField::Edited, this, &FrmHexViewer::OnOffsetChanged);
   connect(cmd_go_, &QPushButton::clicked, this, &FrmHexViewer::Go);
   connect(chk_filter_, &QCheckBox::toggled, this, [this] { Redraw(true); });
   const int deltas[] = {-hex_view::kLargeStep, -hex_view::kSmallStep, hex_view::kSmallStep,
@@ -239,7 +237,7 @@ void FrmHexViewer::OnOffsetChanged() {
   const QString text = QString::fromStdString(box.text);
   {
     const QSignalBlocker block(txt_offset_);
-    txt_offset_->setMaxLength(hex_view::DigitLimit(length));
+    txt_offset_->SetRomSize(static_cast<qint64>(length));
     if (text != txt_offset_->text()) txt_offset_->setText(text);
   }
   txt_offset_->setCursorPosition(static_cast<int>(text.size()));

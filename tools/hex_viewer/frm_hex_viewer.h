@@ -9,6 +9,7 @@
 
 #include "core/hex_view.h"
 #include "ui_common/ini_file.h"
+#include "ui_common/offset_field.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -41,7 +42,7 @@ class FrmHexViewer : public QDialog {
   void DocumentActivated(const QString& loaded_file);
 
   // For tests and the wiring: the controls by role.
-  QLineEdit* txtOffset() const { return txt_offset_; }
+  OffsetField* txtOffset() const { return txt_offset_; }
   QPlainTextEdit* txtHex() const { return txt_hex_; }
   QLineEdit* txtStatus() const { return txt_status_; }
   QScrollBar* scrOffset() const { return scr_offset_; }
@@ -84,7 +85,7 @@ class FrmHexViewer : public QDialog {
   QString shown_path_;        // the ROM the dump and the status are about
 
   QLineEdit* txt_prefix_ = nullptr;
-  QLineEdit* txt_offset_ = nullptr;
+  OffsetField* txt_offset_ = nullptr;
   QPushButton* cmd_go_ = nullptr;
   QCheckBox* chk_filter_ = nullptr;
   QPushButton* cmd_steps_[4] = {};
