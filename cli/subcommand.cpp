@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "core/game.h"
+#include "core/rom_journal.h"
 #include "core/text_codec.h"
 #include "core/windows1252.h"
 
@@ -292,6 +293,11 @@ std::string_view WithoutHexPrefix(std::string_view text) {
     text.remove_prefix(2);
   }
   return text;
+}
+
+void FinishInterruptedSave(const std::string& rom_path, Io& io) {
+  const std::string notice = rom_journal::Recover(rom_path);
+  if (!notice.empty()) io.err << "korvex-cli: " << notice << '\n';
 }
 
 int UsageError(Io& io, std::string_view context, std::string_view message, std::string_view usage) {
