@@ -70,10 +70,20 @@ bool WriteHistory(const std::string& file, const History& history, std::string* 
   return true;
 }
 
-bool SetApplied(const std::string& file, std::size_t applied) {
+// Writes the count of applied entries, after `entry` (when given) at the end of
+// the file, with one sync for both: a count beyond the entries read is cut
+// back to them, so no order between the two matters.
+bool SetApplied(const std::string& file, std::size_t applied, const Journal* entry = nullptr) {
   Fd out(::open(file.c_str(), O_WRONLY | O_CLOEXEC));
+  struct stat info {};
+  if (!out.Ok() || ::fstat(out.Get(), &info) != 0) return false;
+  if (entry) {
+    std::vector<std::uint8_t> bytes;
+    PutEntry(bytes, *entry);
+    if (!rom_file::WriteAll(out.Get(), bytes.data(), bytes.size(), info.st_size)) return false;
+  }
   const std::vector<std::uint8_t> header = Header(applied);
-  return out.Ok() && rom_file::WriteAll(out.Get(), header.data(), header.size(), 0) &&
+  return rom_file::WriteAll(out.Get(), header.data(), header.size(), 0) &&
          ::fdatasync(out.Get()) == 0;
 }
 
@@ -237,17 +247,9 @@ bool Record(const std::string& rom_path, const Journal& save, std::string* error
   if (!append_only || dropped || !fs::exists(file, ec)) return WriteHistory(file, history, error);
 
   // The common case adds one entry to the end, whatever the history's size.
-  std::vector<std::uint8_t> bytes;
-  PutEntry(bytes, save);
-  Fd out(::open(file.c_str(), O_WRONLY | O_CLOEXEC));
-  struct stat info {};
-  if (!out.Ok() || ::fstat(out.Get(), &info) != 0 ||
-      !rom_file::WriteAll(out.Get(), bytes.data(), bytes.size(), info.st_size) ||
-      ::fdatasync(out.Get()) != 0) {
-    if (error) *error = "Cannot write " + file + ": " + std::strerror(errno);
-    return false;
-  }
-  return SetApplied(file, history.applied);
+  if (SetApplied(file, history.applied, &save)) return true;
+  if (error) *error = "Cannot write " + file + ": " + std::strerror(errno);
+  return false;
 }
 
 StepResult Undo(const std::string& rom_path) {
