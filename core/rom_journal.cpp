@@ -230,8 +230,9 @@ bool SaveChanges(const std::string& path, const std::vector<ChangedRange>& chang
     journal_kept = true;  // as a crash would leave it
     return false;
   }
+  // Two syncs in all, this one and the ROM's: on a journaling file system the
+  // file's sync also makes its new name durable.
   if (::fsync(file.Get()) != 0 || !file.Close()) return Fail(error, cannot_write, errno);
-  rom_file::SyncFolderOf(journal_path);
   journal_kept = true;
   if (stopped(SaveStep::kJournalSynced)) return false;
 

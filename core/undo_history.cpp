@@ -71,8 +71,9 @@ bool WriteHistory(const std::string& file, const History& history, std::string* 
 }
 
 // Writes the count of applied entries, after `entry` (when given) at the end of
-// the file, with one sync for both: a count beyond the entries read is cut
-// back to them, so no order between the two matters.
+// the file: a count beyond the entries read is cut back to them, so no order
+// between the two matters. Not synced: a save costs the ROM's two syncs only,
+// and a power cut can cost the history its newest entry, never the ROM.
 bool SetApplied(const std::string& file, std::size_t applied, const Journal* entry = nullptr) {
   Fd out(::open(file.c_str(), O_WRONLY | O_CLOEXEC));
   struct stat info {};
@@ -83,8 +84,7 @@ bool SetApplied(const std::string& file, std::size_t applied, const Journal* ent
     if (!rom_file::WriteAll(out.Get(), bytes.data(), bytes.size(), info.st_size)) return false;
   }
   const std::vector<std::uint8_t> header = Header(applied);
-  return rom_file::WriteAll(out.Get(), header.data(), header.size(), 0) &&
-         ::fdatasync(out.Get()) == 0;
+  return rom_file::WriteAll(out.Get(), header.data(), header.size(), 0);
 }
 
 std::uint64_t SizeOf(const History& history) {
