@@ -132,6 +132,7 @@ int RunCheck(const std::vector<std::string>& arguments, Io& io) {
   if (parsed->Has("rom")) {
     request.rom_path = parsed->options.at("rom");
     if (request.rom_path.empty()) return UsageError(io, "check", "--rom needs a ROM", kUsage);
+    FinishInterruptedSave(request.rom_path, io);
   }
   request.program_folder =
       parsed->Has("data-dir") ? parsed->options.at("data-dir") : DataFolder(RunningProgramFolder());

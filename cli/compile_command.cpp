@@ -61,7 +61,10 @@ int RunCompile(const std::vector<std::string>& arguments, Io& io) {
 
   CompileRequest request;
   request.debug = debug;
-  if (!debug) request.rom_path = positional[0];
+  if (!debug) {
+    request.rom_path = positional[0];
+    FinishInterruptedSave(request.rom_path, io);
+  }
   request.log_enabled = !parsed->Has("no-log");
   request.program_folder =
       parsed->Has("data-dir") ? parsed->options.at("data-dir") : DataFolder(RunningProgramFolder());

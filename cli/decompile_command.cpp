@@ -196,6 +196,7 @@ int RunDecompile(const std::vector<std::string>& args, Io& io) {
   request.program_folder =
       parsed->Has("data-dir") ? parsed->options.at("data-dir") : DataFolder(RunningProgramFolder());
 
+  FinishInterruptedSave(parsed->positional[0], io);
   DecompilerState state;
   const DecompileResult result = DecompileFile(parsed->positional[0], request, state);
   if (!result.ok()) {

@@ -43,6 +43,7 @@ int RunHexdump(const std::vector<std::string>& args, Io& io) {
                       kUsage);
   }
   const std::string& path = parsed->positional[0];
+  FinishInterruptedSave(path, io);
   const std::string_view offset_text = WithoutHexPrefix(parsed->positional[1]);
   if (!IsHexNumber(offset_text)) {
     return UsageError(io, "hexdump", "OFFSET must be a hexadecimal number of up to 8 digits",

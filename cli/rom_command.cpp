@@ -109,6 +109,7 @@ int RunRom(const std::vector<std::string>& args, Io& io) {
     return UsageError(io, context, positional.size() < 2 ? "ROM is needed" : "takes one ROM",
                       kUsage);
   }
+  FinishInterruptedSave(positional[1], io);
   return action == "expand" ? Expand(*parsed, positional[1], io)
                             : Shrink(*parsed, positional[1], io);
 }

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "core/game.h"
+#include "core/rom_journal.h"
 #include "core/text_codec.h"
 #include "core/version.h"
 #include "core/windows1252.h"
@@ -292,8 +293,14 @@ std::string_view WithoutHexPrefix(std::string_view text) {
   return text;
 }
 
+void FinishInterruptedSave(const std::string& rom_path, Io& io) {
+  const std::string notice = rom_journal::Recover(rom_path);
+  if (!notice.empty()) io.err << "korvex-cli: " << notice << '\n';
+}
+
 std::optional<RomImage> OpenRomArgument(const std::string& path, bool writable,
                                         std::string_view context, Io& io) {
+  FinishInterruptedSave(path, io);
   RomOpenError error = RomOpenError::kNone;
   auto rom = RomImage::Open(path, &error, writable);
   if (!rom) {

@@ -105,6 +105,10 @@ std::string_view WithoutHexPrefix(std::string_view text);
 std::optional<RomImage> OpenRomArgument(const std::string& path, bool writable,
                                         std::string_view context, Io& io);
 
+// Finishes a save of the ROM at path that a crash interrupted, before the ROM is
+// read, and tells io.err what was done ("korvex-cli: ..."), if anything.
+void FinishInterruptedSave(const std::string& rom_path, Io& io);
+
 // Writes "korvex-cli: CONTEXT: MESSAGE" and the usage lines to io.err; returns 2.
 int UsageError(Io& io, std::string_view context, std::string_view message, std::string_view usage);
 

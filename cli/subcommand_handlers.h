@@ -29,17 +29,26 @@ extern const std::string_view kDecompileHelp;
 int RunHexdump(const std::vector<std::string>& args, Io& io);
 extern const std::string_view kHexdumpHelp;
 
+int RunHistory(const std::vector<std::string>& args, Io& io);
+extern const std::string_view kHistoryHelp;
+
 int RunLsp(const std::vector<std::string>& args, Io& io);
 extern const std::string_view kLspHelp;
 
 int RunMaps(const std::vector<std::string>& args, Io& io);
 extern const std::string_view kMapsHelp;
 
+int RunRedo(const std::vector<std::string>& args, Io& io);
+extern const std::string_view kRedoHelp;
+
 int RunRefs(const std::vector<std::string>& args, Io& io);
 extern const std::string_view kRefsHelp;
 
 int RunRom(const std::vector<std::string>& args, Io& io);
 extern const std::string_view kRomHelp;
+
+int RunUndo(const std::vector<std::string>& args, Io& io);
+extern const std::string_view kUndoHelp;
 
 int RunText(const std::vector<std::string>& args, Io& io);
 extern const std::string_view kTextHelp;

@@ -30,6 +30,10 @@ std::span<const Subcommand> SubcommandTable() {
        .synopsis = "print the 96 bytes at a ROM offset as the Hex Viewer shows them",
        .help = kHexdumpHelp,
        .run = RunHexdump},
+      {.name = "history",
+       .synopsis = "list the compiles saved into a ROM that undo can take back",
+       .help = kHistoryHelp,
+       .run = RunHistory},
       {.name = "lsp",
        .synopsis = "a language server for editors, on standard input and output",
        .help = kLspHelp,
@@ -38,6 +42,10 @@ std::span<const Subcommand> SubcommandTable() {
        .synopsis = "list every map's scripts and events, or point an event at a script",
        .help = kMapsHelp,
        .run = RunMaps},
+      {.name = "redo",
+       .synopsis = "write again the compile the last undo took back",
+       .help = kRedoHelp,
+       .run = RunRedo},
       {.name = "refs",
        .synopsis = "everything in a ROM that points to an offset",
        .help = kRefsHelp,
@@ -50,6 +58,10 @@ std::span<const Subcommand> SubcommandTable() {
        .synopsis = "encode game text into bytes, decode bytes into game text, or wrap dialogue",
        .help = kTextHelp,
        .run = RunText},
+      {.name = "undo",
+       .synopsis = "put back the bytes the newest compile into a ROM replaced",
+       .help = kUndoHelp,
+       .run = RunUndo},
   };
   return kTable;
 }

@@ -40,6 +40,7 @@ void Run(const CompileRequest& request, CompilerState& state, CompileResult& res
         throw CompileFailure{0, "The specified ROM doesn't exist.", {}, true, {}};
       throw CompileFailure{kErrFileAccess, ErrorText(kErrFileAccess), {}, true, {}};
     }
+    result.rom_notice = rom->RecoveryNotice();
   }
 
   std::string script_storage;
@@ -98,7 +99,10 @@ void CompileScript(const CompileRequest& request, const std::string& script,
 
   if (!request.debug) {
     std::string save_error;
-    if (!context.rom.Save(&save_error))
+    std::error_code ec;
+    const std::string script_path =
+        request.script_path.empty() ? std::string() : fs::absolute(request.script_path, ec).string();
+    if (!context.rom.Save(&save_error, {}, script_path))
       throw CompileFailure{kErrFileAccess, ErrorText(kErrFileAccess), {}, true, {}};
   }
 
@@ -133,7 +137,9 @@ CompileResult Compile(const CompileRequest& request, CompilerState& state) {
   } catch (const std::exception&) {
     failure = {kErrMissingParameter, {}, Marker::kNone, false, {}};
   }
+  std::string rom_notice = std::move(result.rom_notice);
   result = CompileResult{};
+  result.rom_notice = std::move(rom_notice);
   result.error_number = failure.error_number;
   result.failing_line = line;
   if (failure.plain) {

@@ -78,6 +78,9 @@ struct CompileResult {
   // Success with the log switched off: the first block's offset in upper-case
   // hexadecimal ("800000"), empty when nothing goes to the clipboard.
   std::string clipboard_text;
+  // What opening the ROM did about a save a crash had interrupted ("" when
+  // nothing), for the user to be told whether or not the compile succeeds.
+  std::string rom_notice;
 };
 
 // Compiles one script. The ROM file changes only when the compile succeeds; the

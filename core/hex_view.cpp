@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/rom_image.h"
+#include "core/rom_journal.h"
 #include "core/text_codec.h"
 
 namespace korvex::hex_view {
@@ -165,6 +166,7 @@ std::optional<std::uint32_t> OffsetFromSelection(std::string_view selection) {
 
 Window ReadWindow(const std::string& path, std::uint32_t offset) {
   Window window;
+  rom_journal::Recover(path);  // never show half of a save a crash interrupted
   std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) return window;
   const std::streamoff end = file.tellg();

@@ -20,32 +20,6 @@
 
 namespace korvex::rom_file {
 
-namespace {
-
-// Closes on every exit path.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int Get() const { return fd_; }
-  bool Ok() const { return fd_ >= 0; }
-  // close() can be where a delayed write error shows, so a save asks it.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-// The file the path names after following links, so a save through a link
-// updates the ROM it points to instead of replacing the link by a copy.
 bool RealPath(const std::string& path, std::string& real) {
   char* resolved = ::realpath(path.c_str(), nullptr);
   if (!resolved) return false;
@@ -60,9 +34,13 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t count, off_t at) {
+namespace {
+
+// pwrite or pread until every byte is through.
+template <typename Byte, typename Transfer>
+bool TransferAll(int fd, Byte* bytes, std::size_t count, off_t at, Transfer transfer) {
   while (count > 0) {
-    const ssize_t n = ::pwrite(fd, bytes, count, at);
+    const ssize_t n = transfer(fd, bytes, count, at);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     bytes += n;
@@ -71,6 +49,25 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t count, off_t at) {
   }
   return true;
 }
+
+}  // namespace
+
+bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t count, off_t at) {
+  return TransferAll(fd, bytes, count, at, ::pwrite);
+}
+
+bool ReadAll(int fd, std::uint8_t* bytes, std::size_t count, off_t at) {
+  return TransferAll(fd, bytes, count, at, ::pread);
+}
+
+bool SyncFolderOf(const std::string& path) {
+  Fd folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // Some file systems refuse to sync a folder; what was done there stands either way.
+  if (folder.Ok()) ::fsync(folder.Get());
+  return folder.Ok();
+}
+
+namespace {
 
 bool CopyByReading(int from, int to, off_t size, off_t done) {
   // Small enough that a save stays within a few pages of memory.
@@ -272,13 +269,7 @@ bool ReplaceCopy(const std::string& path, off_t copy_limit, const Change& change
   if (!out.Ok()) return fail_open(errno);
 
   bool renamed = false;
-  struct RemoveUnlessRenamed {
-    const std::string& temp;
-    const bool& renamed;
-    ~RemoveUnlessRenamed() {
-      if (!renamed) ::unlink(temp.c_str());
-    }
-  } cleanup{temp, renamed};
+  const RemoveUnless cleanup(temp, renamed);
 
   constexpr const char* kCannotWrite = "Cannot write to ";
   auto stopped = [&](SaveStep step) { return hook && !hook(step); };
@@ -308,10 +299,8 @@ bool ReplaceCopy(const std::string& path, off_t copy_limit, const Change& change
   renamed = true;
   if (stopped(SaveStep::kRename)) return fail(kCannotWrite, kStoppedByHook);
 
-  // Makes the rename itself durable. Some file systems refuse to sync a folder;
-  // the new file is in place by now either way.
-  Fd folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.Ok()) ::fsync(folder.Get());
+  // Makes the rename itself durable.
+  SyncFolderOf(target);
   return true;
 }
 

@@ -8,10 +8,60 @@
 #include <string>
 #include <utility>
 
+#include <sys/types.h>
+#include <unistd.h>
+
 // The operating system's side of a ROM file, kept apart so that the image itself
-// stays plain C++: a private mapping to read it page by page, and a save that
-// replaces the whole file at once.
+// stays plain C++: a private mapping to read it page by page, a save that
+// replaces the whole file at once, and the file helpers the journal shares.
 namespace korvex::rom_file {
+
+// Closes on every exit path.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int Get() const { return fd_; }
+  bool Ok() const { return fd_ >= 0; }
+  // close() can be where a delayed write error shows, so a save asks it.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// Removes the file at path when it goes out of scope, unless `keep` is true by then.
+class RemoveUnless {
+ public:
+  RemoveUnless(const std::string& path, const bool& keep) : path_(path), keep_(keep) {}
+  ~RemoveUnless() {
+    if (!keep_) ::unlink(path_.c_str());
+  }
+  RemoveUnless(const RemoveUnless&) = delete;
+  RemoveUnless& operator=(const RemoveUnless&) = delete;
+
+ private:
+  const std::string& path_;
+  const bool& keep_;
+};
+
+// The file the path names after following links, so a save through a link
+// updates the ROM it points to instead of replacing the link.
+bool RealPath(const std::string& path, std::string& real);
+std::string FolderOf(const std::string& path);
+// pwrite / pread of every byte, retried when interrupted; false with errno set.
+bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t count, off_t at);
+bool ReadAll(int fd, std::uint8_t* bytes, std::size_t count, off_t at);
+// Makes a creation, rename or deletion in the folder of path durable.
+bool SyncFolderOf(const std::string& path);
 
 // The whole file mapped copy-on-write: a page is read from disk when first
 // touched, and writes into the mapping stay in this process.
@@ -45,7 +95,20 @@ class PrivateMapping {
 bool FolderIsWritable(const std::string& path);
 
 // The steps of a save, in order; a hook sees each one just after it is done.
-enum class SaveStep { kCopy, kPatch, kSync, kRename };
+// A replace: kCopy, kPatch, kSync, kRename. A journaled save in place:
+// kJournalWritten, kJournalSynced, kRangeWritten (once per range), kRomSynced,
+// kJournalDeleted.
+enum class SaveStep {
+  kCopy,
+  kPatch,
+  kSync,
+  kRename,
+  kJournalWritten,
+  kJournalSynced,
+  kRangeWritten,
+  kRomSynced,
+  kJournalDeleted,
+};
 // Returning false makes the save fail right after that step (tests).
 using SaveHook = std::function<bool(SaveStep)>;
 

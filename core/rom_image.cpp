@@ -8,6 +8,7 @@
 #include "core/command_database.h"
 #include "core/error_numbers.h"
 #include "core/game.h"
+#include "core/rom_journal.h"
 
 namespace korvex {
 
@@ -62,8 +63,10 @@ std::optional<RomImage> RomImage::Open(const std::string& path, RomOpenError* er
     if (!rom_file::FolderIsWritable(path)) return fail(RomOpenError::kAccess);
   }
 
-  int error_number = 0;
   RomImage image;
+  // Before the first byte is read: a half-finished save must not be seen.
+  image.recovery_notice_ = rom_journal::Recover(path);
+  int error_number = 0;
   image.mapping_ = rom_file::PrivateMapping::Open(path, &error_number);
   if (!image.mapping_ || image.mapping_->Size() > std::numeric_limits<std::uint32_t>::max())
     return fail(RomOpenError::kAccess);
@@ -192,7 +195,8 @@ std::string RomImage::GameCode() const {
   return code;
 }
 
-bool RomImage::Save(std::string* error, const rom_file::SaveHook& hook) {
+bool RomImage::Save(std::string* error, const rom_file::SaveHook& hook,
+                    const std::string& script) {
   if (path_.empty() || dirty_.empty()) return true;
   // What the compile read there was zeros, not the file: writing its result
   // into whatever the file holds now could corrupt it.
@@ -200,9 +204,19 @@ bool RomImage::Save(std::string* error, const rom_file::SaveHook& hook) {
     if (error) *error = "The ROM file got shorter while it was open: " + path_;
     return false;
   }
-  // Writing into the file in place would let a crash leave half of a compile on
-  // disk; a whole new file swapped in by rename() never does.
-  if (!rom_file::ReplaceWithPatches(path_, dirty_, Data(), error, hook)) return false;
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(path_, ec);
+  bool saved = false;
+  if (!ec && dirty_.back().second <= size) {
+    rom_journal::SaveOptions options;
+    options.script = script;
+    options.hook = hook;
+    saved = rom_journal::SaveInPlace(path_, dirty_, Data(), options, error);
+  } else {
+    // A longer file needs new blocks anyway: a grown copy swapped in by rename().
+    saved = rom_file::ReplaceWithPatches(path_, dirty_, Data(), error, hook);
+  }
+  if (!saved) return false;
   dirty_.clear();
   return true;
 }

@@ -12,8 +12,8 @@
 
 // A ROM image for one compile or decompile. The file is mapped privately, so a
 // run reads only the pages it touches; reads past the end give zero; writes stay
-// in this process and reach the file only through Save(), which replaces the
-// file as a whole.
+// in this process and reach the file only through Save(), a journaled write in
+// place (see rom_journal.h).
 namespace korvex {
 
 // What follows from the game code at 0xAC and the language byte at 0xAF.
@@ -35,8 +35,9 @@ class RomImage {
   static constexpr std::uint32_t kDebugLength = 0x1000000;
 
   // Maps the file. A missing file (or empty path) gives kMissing; a file that
-  // cannot be read or made writable, or whose folder does not let Save() replace
-  // it, gives kAccess. A read-only file is made writable.
+  // cannot be read or made writable, or whose folder does not let Save() put its
+  // journal beside it, gives kAccess. A read-only file is made writable. A save
+  // that a crash interrupted is finished first (see RecoveryNotice()).
   static std::optional<RomImage> Open(const std::string& path, RomOpenError* error = nullptr,
                                       bool make_writable = true);
   // An in-memory scratch image of the given length that reads as zeros (debug compile).
@@ -75,11 +76,18 @@ class RomImage {
   const std::vector<std::pair<std::uint32_t, std::uint32_t>>& ChangedRanges() const {
     return dirty_;
   }
-  // Replaces the file at Path() by a copy with the changed ranges put in (see
-  // rom_file::ReplaceWithPatches); the file is the old one or the new one at
-  // every moment. An image without a path, or without changes, saves nothing
-  // and succeeds. `hook` lets tests stop the save between its steps.
-  bool Save(std::string* error = nullptr, const rom_file::SaveHook& hook = {});
+  // Writes the changed ranges into the file at Path() in place, journaled, and
+  // records the save in the undo history under `script`; the file is the old
+  // one or the new one at every moment, also across a crash. Changes past the
+  // file's end replace it by a longer copy instead (rom_file::ReplaceWithPatches).
+  // An image without a path, or without changes, saves nothing and succeeds.
+  // `hook` lets tests stop the save between its steps.
+  bool Save(std::string* error = nullptr, const rom_file::SaveHook& hook = {},
+            const std::string& script = {});
+
+  // What opening the file did about a save a crash interrupted, for the user;
+  // "" when there was none.
+  const std::string& RecoveryNotice() const { return recovery_notice_; }
 
  private:
   const std::uint8_t* Data() const { return mapping_ ? mapping_->Data() : owned_.data(); }
@@ -88,6 +96,7 @@ class RomImage {
   void MarkDirty(std::uint32_t begin, std::uint32_t end);
 
   std::string path_;
+  std::string recovery_notice_;
   // The file's pages, or (scratch images, FromBytes, a file image grown past its
   // end) bytes of our own.
   std::unique_ptr<rom_file::PrivateMapping> mapping_;

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/error_numbers.h"
+#include "core/rom_journal.h"
 
 namespace korvex::rom_resize {
 
@@ -45,6 +46,8 @@ Result Examine(const std::string& path) {
     return Failure(kErrFileNotFound, "the ROM " + path + " no longer exists");
   if (ec || status.type() != fs::file_type::regular)
     return Failure(kErrFileAccess, path + " is not a ROM file");
+  // The copy must start from a whole save, not from half of one.
+  rom_journal::Recover(path);
   // A read-only ROM is the user's choice; a resize does not overrule it.
   if (::access(path.c_str(), W_OK) != 0)
     return Failure(kErrFileAccess, "the ROM " + path + " is read-only");

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The whole `korvex-cli compile --no-log` process of a 50-line script into a
-# 16 MiB ROM, timed side by side with `cp` of that ROM in one hyperfine run, and
-# its peak memory. Goals: at most 1.5 times the time of cp; peak resident memory
-# under 8 MiB plus the pages the compile touches.
-# The save is durable (synced before the rename), so the third line, a copy
-# synced to disk, is the floor a save stands on; TMPDIR picks the file system
-# (on tmpfs a sync costs nothing, on ext4 it is most of the time).
+# 32 MiB ROM and into a 1 MiB ROM, timed side by side with `cp` + sync of the
+# 32 MiB ROM in one hyperfine run, then `korvex-cli undo` of that compile, and
+# the compile's peak memory. Goals: the 32 MiB compile within 1.2 times the
+# 1 MiB one (a journaled save writes only what changes) and at most 0.25 times
+# cp + sync; undo within the same bounds; peak resident memory under 8 MiB plus
+# the pages the compile touches.
+# Saves are durable (journal and ROM synced), so TMPDIR should name the file
+# system to measure (on tmpfs a sync costs nothing, on ext4 it is most of the time).
 #   bench/cli/compile_vs_cp.sh [BUILD_DIR]      (needs hyperfine and /usr/bin/time)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -18,15 +20,22 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-rom=$work/bench.gba
-# 8 MiB of used bytes, then 8 MiB of free space (0xFF), a FireRed header.
-head -c 8M /dev/urandom >"$rom"
-head -c 8M /dev/zero | tr '\0' '\377' >>"$rom"
-printf 'BPRE' | dd of="$rom" bs=1 seek=$((0xAC)) conv=notrunc status=none
+# The undo history of these runs stays in the scratch folder.
+export XDG_STATE_HOME=$work/state
+# 512 KiB of used bytes, then free space (0xFF) to the end, a FireRed header.
+make_rom() {
+  head -c 512K /dev/urandom >"$1"
+  head -c $(($2 - 512 * 1024)) /dev/zero | tr '\0' '\377' >>"$1"
+  printf 'BPRE' | dd of="$1" bs=1 seek=$((0xAC)) conv=notrunc status=none
+}
+rom=$work/big.gba
+small=$work/small.gba
+make_rom "$rom" $((32 * 1024 * 1024))
+make_rom "$small" $((1024 * 1024))
 
 script=$work/bench.ivc
 {
-  echo "#dynamic 0x800000"
+  echo "#dynamic 0x80000"
   for i in 0 1 2 3; do
     echo "#org @script$i"
     echo "lock"
@@ -41,7 +50,7 @@ script=$work/bench.ivc
     echo "release"
     echo "end"
   done
-  echo "#org 0x100000"
+  echo "#org 0x90000"
   echo "setvar 0x8000 0x1"
   echo "end"
   for i in 0 1 2 3; do
@@ -49,27 +58,38 @@ script=$work/bench.ivc
     echo "= Hello number $i, welcome to the bench."
   done
 } >"$script"
-echo "script: $(wc -l <"$script") lines; ROM: $(stat -c %s "$rom") bytes; file system: $(stat -f -c %T "$work")"
+echo "script: $(wc -l <"$script") lines; ROMs: $(stat -c %s "$rom") and $(stat -c %s "$small") bytes;" \
+  "file system: $(stat -f -c %T "$work")"
 
 compile=("$cli" compile --no-log --data-dir "$root/resources" "$rom" "$script")
+compile_small=("$cli" compile --no-log --data-dir "$root/resources" "$small" "$script")
 "${compile[@]}" >/dev/null
+"${compile_small[@]}" >/dev/null
 
-# The third line copies as the compile's save must, synced to disk before it counts.
 hyperfine -N --warmup 5 --runs 40 --export-json "$work/times.json" \
-  -n "korvex-cli compile --no-log" "${compile[*]}" \
-  -n "cp ROM" "cp $rom $work/copy.gba" \
-  -n "copy ROM and fsync" "dd if=$rom of=$work/synced.gba bs=4M conv=fsync status=none"
+  -n "compile into 32 MiB" "${compile[*]}" \
+  -n "compile into 1 MiB" "${compile_small[*]}" \
+  -n "cp 32 MiB + sync" "sh -c 'cp $rom $work/copy.gba && sync $work/copy.gba'"
 
-python3 - "$work/times.json" <<'PY'
+# Each undo takes back the compile run just before it.
+hyperfine -N --runs 40 --export-json "$work/undo.json" \
+  --prepare "${compile[*]}" -n "undo in 32 MiB" "$cli undo $rom"
+
+python3 - "$work/times.json" "$work/undo.json" <<'PY'
 import json, sys
-results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-compile, cp = results["korvex-cli compile --no-log"], results["cp ROM"]
-synced = results["copy ROM and fsync"]
-ratio = compile["median"] / cp["median"]
-print(f"median: compile {compile['median']*1000:.1f} ms, cp {cp['median']*1000:.1f} ms, "
-      f"copy and fsync {synced['median']*1000:.1f} ms; "
-      f"compile / cp {ratio:.2f} (goal <= 1.5): {'met' if ratio <= 1.5 else 'NOT met'}; "
-      f"compile / synced copy {compile['median'] / synced['median']:.2f}")
+results = {}
+for path in sys.argv[1:]:
+    results.update({r["command"]: r["median"] for r in json.load(open(path))["results"]})
+big, small = results["compile into 32 MiB"], results["compile into 1 MiB"]
+copy, undo = results["cp 32 MiB + sync"], results["undo in 32 MiB"]
+def goal(name, value, limit):
+    print(f"  {name} {value:.2f} (goal <= {limit}): {'met' if value <= limit else 'NOT met'}")
+print(f"median: compile 32 MiB {big*1000:.1f} ms, 1 MiB {small*1000:.1f} ms, "
+      f"cp + sync {copy*1000:.1f} ms, undo {undo*1000:.1f} ms")
+goal("compile 32 MiB / 1 MiB", big / small, 1.2)
+goal("compile 32 MiB / cp + sync", big / copy, 0.25)
+goal("undo / compile 1 MiB", undo / small, 1.2)
+goal("undo / cp + sync", undo / copy, 0.25)
 PY
 
 /usr/bin/time -v "${compile[@]}" 2>"$work/time.txt" >/dev/null

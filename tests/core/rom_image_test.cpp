@@ -201,10 +201,10 @@ std::size_t EntriesIn(const fs::path& folder) {
       std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
-// A save that stops after any of its steps, by an error (it cleans up after
-// itself) or by the process dying there (nothing can), leaves on disk exactly the
-// old ROM or exactly the new one.
-TEST(RomImageSave, StoppedAfterAnyStepLeavesTheOldFileOrTheNew) {
+// A save that grows the file replaces it by a copy; stopped after any of its
+// steps, by an error (it cleans up after itself) or by the process dying there
+// (nothing can), it leaves on disk exactly the old ROM or exactly the new one.
+TEST(RomImageSave, GrowingSaveStoppedAfterAnyStepLeavesTheOldFileOrTheNew) {
   using rom_file::SaveStep;
   struct Case {
     SaveStep step;
@@ -219,7 +219,7 @@ TEST(RomImageSave, StoppedAfterAnyStepLeavesTheOldFileOrTheNew) {
   };
   const auto old_bytes = RomBuilder(0x3000).Game("BPR").Bytes(0x1000, {7, 7, 7}).Build();
   const auto new_bytes =
-      RomBuilder(0x3000).Game("BPR").Bytes(0x1000, {1, 2, 7}).Bytes(0x2FFF, {4}).Build();
+      RomBuilder(0x3001).Game("BPR").Bytes(0x1000, {1, 2, 7}).Bytes(0x3000, {4}).Build();
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message()
                  << "step " << static_cast<int>(c.step) << " killed " << c.killed);
@@ -228,8 +228,9 @@ TEST(RomImageSave, StoppedAfterAnyStepLeavesTheOldFileOrTheNew) {
         RomBuilder(0x3000).Game("BPR").Bytes(0x1000, {7, 7, 7}).WriteTo(dir / "r.gba");
     auto rom = RomImage::Open(path.string());
     ASSERT_TRUE(rom);
+    rom->SetLength(0x3001);
     ASSERT_EQ(rom->WriteAt(0x1000, Bytes({1, 2})), kErrNone);
-    ASSERT_EQ(rom->WriteAt(0x2FFF, Bytes({4})), kErrNone);
+    ASSERT_EQ(rom->WriteAt(0x3000, Bytes({4})), kErrNone);
     auto stop_after = [&c](SaveStep step) {
       if (step == c.step && c.killed) ::_exit(0);
       return step != c.step;
