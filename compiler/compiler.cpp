@@ -100,8 +100,9 @@ void CompileScript(const CompileRequest& request, const std::string& script,
   if (!request.debug) {
     std::string save_error;
     std::error_code ec;
-    const std::string script_path =
-        request.script_path.empty() ? std::string() : fs::absolute(request.script_path, ec).string();
+    const std::string& named =
+        request.script_path.empty() ? request.script_origin : request.script_path;
+    const std::string script_path = named.empty() ? std::string() : fs::absolute(named, ec).string();
     if (!context.rom.Save(&save_error, {}, script_path))
       throw CompileFailure{kErrFileAccess, ErrorText(kErrFileAccess), {}, true, {}};
   }

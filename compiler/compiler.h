@@ -38,6 +38,9 @@ struct CompileRequest {
   std::optional<std::string> script_text;
   // Named in failure messages when not empty.
   std::string script_path;
+  // The file the text came from, for the undo history, when script_path is left
+  // empty (the editor's text is named in no failure message).
+  std::string script_origin;
   // Folder that relative #include paths with a folder resolve against first;
   // empty: the folder of script_path.
   std::string include_base;

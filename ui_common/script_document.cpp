@@ -286,6 +286,7 @@ std::optional<CompileRequest> ScriptDocument::MakeCompileRequest(
   request.debug = debug;
   if (!debug) request.rom_path = LocalPath(LoadedFile());
   request.script_text = bytes.toStdString();
+  request.script_origin = LocalPath(SlotPath(kScriptSlot));
   request.include_base = IncludeBase();
   request.log_enabled = log_enabled;
   request.program_folder = LocalPath(program_folder);
