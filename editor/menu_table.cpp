@@ -41,6 +41,8 @@ constexpr MenuRow kRows[] = {
     {menu::kEdit, nullptr, 9, "&Edit", "", R::kSubmenu},
     {menu::kUndo, menu::kEdit, 10, "Undo", "Ctrl+Z", R::kDisabled},
     {menu::kRedo, menu::kEdit, 60, "Redo", "Ctrl+Y", R::kDisabled},
+    {menu::kUndoLastCompile, menu::kEdit, 18600, "Undo Last Compile", "", R::kDisabled},
+    {menu::kRedoLastCompile, menu::kEdit, 18601, "Redo Last Compile", "", R::kDisabled},
     {menu::kEditSeparator1, menu::kEdit, 0, "", "", R::kNone},
     {menu::kCut, menu::kEdit, 11, "Cut\tCtrl+X", "", R::kDisabled},
     {menu::kCopy, menu::kEdit, 12, "Copy\tCtrl+C", "", R::kDisabled},
