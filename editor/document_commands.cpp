@@ -242,6 +242,9 @@ bool DocumentCommandHost::Compile(FrmIvrelIDE* doc, bool debug) {
     WaitCursor wait;
     result = korvex::Compile(request, compiler_state_);
   }
+  // A save a crash had interrupted was finished or set aside on opening the ROM.
+  if (!result.rom_notice.empty())
+    ShowMessage(main_, QString::fromStdString(result.rom_notice), MsgIcon::kInformation);
   if (!result.success) {
     ShowMessage(main_, FromCp1252(result.message), MsgIcon::kWarning);
     if (result.failing_line > 0) doc->SetCaretPos(result.failing_line, 1);

@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "editor/code_edit.h"
+#include "editor/compile_undo.h"
 #include "editor/command_line.h"
 #include "editor/document_commands.h"
 #include "editor/file_commands.h"
@@ -88,6 +89,7 @@ FrmMain::FrmMain(const QString& settings_path, QWidget* parent)
   menus_.Build(menuBar(), MainMenuRows());
   window_options_ = new WindowOptions(this, settings_);
   file_commands_ = new FileCommands(this, settings_);
+  new CompileUndo(this);
   doc_commands_ = new DocumentCommandHost(this, settings_, settings_file_);
   doc_commands_->SetActionLookup([this](const char* name) { return Action(name); });
   connect(doc_commands_, &DocumentCommandHost::DocumentChanged, this, [this](FrmIvrelIDE* doc) {

@@ -43,6 +43,8 @@ constexpr MenuRow kRows[] = {
     {menu::kEdit, nullptr, 9, "", "", R::kSubmenu},
     {menu::kUndo, menu::kEdit, 10, "", "Ctrl+Z", R::kDisabled},
     {menu::kRedo, menu::kEdit, 60, "", "Ctrl+Y", R::kDisabled},
+    {menu::kUndoLastCompile, menu::kEdit, 18600, "", "", R::kDisabled},
+    {menu::kRedoLastCompile, menu::kEdit, 18601, "", "", R::kDisabled},
     {menu::kEditSeparator1, menu::kEdit, 0, "", "", R::kNone},
     {menu::kCut, menu::kEdit, 11, "", "", R::kDisabled},
     {menu::kCopy, menu::kEdit, 12, "", "", R::kDisabled},

@@ -226,4 +226,12 @@ inline constexpr int kLineWidthHint = 18471;
 inline constexpr int kAssemblyFiles = 18652;
 inline constexpr int kExportNeedsRomAndOffset = 18653;
 
+// Undo of compiles (Edit menu); %1 the script, %2 the time, %3 the byte count.
+inline constexpr int kUndoLastCompile = 18600;
+inline constexpr int kRedoLastCompile = 18601;
+inline constexpr int kUndoCompileQuestion = 18602;
+inline constexpr int kRedoCompileQuestion = 18603;
+inline constexpr int kCompileUndone = 18604;
+inline constexpr int kCompileRedone = 18605;
+
 }  // namespace korvex::txt
