@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
              "#org 0x100\n= [player] "
              "123456789012345678901234567\\p12345678901234567890123456789012345",
              {"2:3:36 text-too-wide", "2:41:35 text-too-wide"}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 TEST(Check, MessagesNameTheThing) {
   const CheckResult result = CheckText(
