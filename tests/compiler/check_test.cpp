@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
              "#org 0x100\n= [player]12345678901234567890123456789.\n"
              "= [player]12345678901234567890123456789\n",
              {"2:3:38 text-too-wide"}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 TEST(Check, MessagesNameTheThing) {
   const CheckResult result = CheckText(
