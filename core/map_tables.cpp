@@ -1,6 +1,8 @@
 #include "core/map_tables.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <set>
 #include <span>
 
@@ -39,6 +41,8 @@ constexpr std::size_t kMaxMapsPerBank = 256;
 constexpr std::size_t kMaxMapScripts = 32;
 constexpr std::size_t kMaxTableRows = 256;
 
+constexpr std::size_t kBlockWords = 16;
+
 // Reads over the image's held bytes; anything past them or past the length is
 // outside and reads as nothing.
 class Reader {
@@ -52,6 +56,25 @@ class Reader {
   bool MayBePointer(std::uint32_t offset) const {
     const std::size_t top = std::size_t{offset} + 3;
     return top < bytes_.size() && (bytes_[top] & 0xFE) == 0x08;
+  }
+  // Whether none of the kBlockWords words from `offset` is worth a closer look
+  // in the search for the groups table: none equals `wanted` (unless `any` is
+  // false) and none is a ROM pointer followed by another. Most blocks are so;
+  // telling them without a branch per word keeps the pass as fast as the
+  // memory. Reads one word past the block.
+  bool QuietBlock(std::uint32_t offset, std::uint32_t wanted, bool any) const {
+    if constexpr (std::endian::native != std::endian::little) return false;
+    if (std::size_t{offset} + (kBlockWords + 1) * 4 > bytes_.size()) return false;
+    std::uint32_t words[kBlockWords + 1];
+    std::memcpy(words, bytes_.data() + offset, sizeof words);
+    const std::uint32_t check = any ? 1 : 0;
+    std::uint32_t hit = 0;
+    for (std::size_t i = 0; i < kBlockWords; ++i) {
+      const std::uint32_t pointer = (words[i] >> 25) == (kRomBase >> 25);
+      const std::uint32_t next = (words[i + 1] >> 25) == (kRomBase >> 25);
+      hit |= ((words[i] == wanted) & check) | (pointer & next);
+    }
+    return hit == 0;
   }
   bool Fits(std::uint32_t offset, std::uint32_t size) const {
     return offset <= length_ && size <= length_ - offset;
@@ -399,7 +422,11 @@ std::vector<std::string> EventsPointingTo(const MapTables& tables, std::uint32_t
   return found;
 }
 
-std::optional<std::uint32_t> FindMapGroupsTable(const RomImage& rom) {
+namespace {
+
+// Both forms of FindMapGroupsTable; `equal_words` may be null.
+std::optional<std::uint32_t> FindGroupsTable(const RomImage& rom, std::uint32_t wanted,
+                                             std::vector<std::uint32_t>* equal_words) {
   const Reader reader(rom);
   struct Candidate {
     std::uint32_t offset;
@@ -412,17 +439,27 @@ std::optional<std::uint32_t> FindMapGroupsTable(const RomImage& rom) {
   // of many banks are looked for first among words whose neighbour may be a
   // pointer too; a table of one bank only when there is none.
   for (const bool single : {false, true}) {
+    // Words below this belong to a candidate already found, not tables of their own.
+    std::uint32_t covered = 0;
     for (std::uint32_t at = 0; at + 4 <= end; at += 4) {
-      // Most words are no ROM pointer: one byte tells.
-      if (!reader.MayBePointer(at)) continue;
+      if (!single && at % (kBlockWords * 4) == 0 &&
+          reader.QuietBlock(at, wanted, equal_words != nullptr)) {
+        at += (kBlockWords - 1) * 4;
+        continue;
+      }
+      const std::uint32_t value = reader.Dword(at);
+      if (equal_words != nullptr && value == wanted) equal_words->push_back(at);
+      // Most words are no ROM pointer: the top byte tells.
+      if (at < covered || (value >> 25) != (kRomBase >> 25)) continue;
       if (!single && !reader.MayBePointer(at + 4)) continue;
       if (!reader.IsGoodGroupEntry(at)) continue;
       const GroupLayout layout = LayoutGroups(reader, at);
       const auto banks = static_cast<int>(layout.group_entries.size());
       candidates.push_back({at, CountMaps(reader, layout) + 8 * banks});
-      // A candidate's later words are part of it, not tables of their own.
-      at += static_cast<std::uint32_t>(banks - 1) * 4;
+      covered = at + static_cast<std::uint32_t>(banks) * 4;
     }
+    // The first pass saw every word.
+    equal_words = nullptr;
     if (!candidates.empty()) break;
   }
   if (candidates.empty()) return std::nullopt;
@@ -451,6 +488,17 @@ std::optional<std::uint32_t> FindMapGroupsTable(const RomImage& rom) {
              candidates.begin(), candidates.end(),
              [&](const Candidate& a, const Candidate& b) { return score(a) < score(b); })
       ->offset;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> FindMapGroupsTable(const RomImage& rom) {
+  return FindGroupsTable(rom, 0, nullptr);
+}
+
+std::optional<std::uint32_t> FindMapGroupsTable(const RomImage& rom, std::uint32_t word,
+                                                std::vector<std::uint32_t>& equal_words) {
+  return FindGroupsTable(rom, word, &equal_words);
 }
 
 MapTables ReadMapTablesAt(const RomImage& rom, std::uint32_t groups_offset) {

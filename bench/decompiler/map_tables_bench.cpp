@@ -117,8 +117,7 @@ void BM_Refs32MB(benchmark::State& state) {
   std::size_t found = 0;
   for (auto _ : state) {
     const auto rom = RomImage::Open(path, nullptr, /*make_writable=*/false);
-    const auto tables = maps::ReadMapTables(*rom);
-    found = FindReferences(*rom, &*tables, kShared).size();
+    found = SearchReferences(*rom, kShared).references.size();
     benchmark::DoNotOptimize(found);
   }
   state.counters["references"] = static_cast<double>(found);
