@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <span>
 
@@ -43,6 +44,67 @@ constexpr std::size_t kMaxTableRows = 256;
 
 constexpr std::size_t kBlockWords = 16;
 
+// Whether none of the kBlockWords words at `block` is worth a closer look in the
+// search for the groups table: none equals `wanted` (unless `any` is false) and
+// none is a ROM pointer followed by another. Most blocks are so; telling them
+// without a branch per word keeps the pass as fast as the reading. Reads one
+// word past the block.
+bool QuietBlock(const std::uint8_t* block, std::uint32_t wanted, bool any) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  std::uint32_t words[kBlockWords + 1];
+  std::memcpy(words, block, sizeof words);
+  const std::uint32_t check = any ? 1 : 0;
+  std::uint32_t hit = 0;
+  for (std::size_t i = 0; i < kBlockWords; ++i) {
+    const std::uint32_t pointer = (words[i] >> 25) == (kRomBase >> 25);
+    const std::uint32_t next = (words[i + 1] >> 25) == (kRomBase >> 25);
+    hit |= ((words[i] == wanted) & check) | (pointer & next);
+  }
+  return hit == 0;
+}
+
+// The blocks of the pass over every word. An image that is its file as it
+// stands is read from the file in pieces that stay in the cache: walking a
+// mapping of a large file page by page costs several times a plain read.
+class BlockSource {
+ public:
+  explicit BlockSource(const RomImage& rom)
+      : held_(rom.Bytes().first(std::min<std::size_t>(rom.Bytes().size(), rom.Length()))) {
+    if (!rom.Path().empty() && !rom.IsDirty() && held_.size() == rom.Length()) {
+      file_.open(rom.Path(), std::ios::binary);
+      if (file_) buffer_.resize(kPiece + 4);
+    }
+  }
+
+  // The kBlockWords + 1 words at `offset`, or null past the held bytes.
+  const std::uint8_t* Block(std::uint32_t offset) {
+    constexpr std::size_t kSize = (kBlockWords + 1) * 4;
+    if (std::size_t{offset} + kSize > held_.size()) return nullptr;
+    if (buffer_.empty()) return held_.data() + offset;
+    if (offset < base_ || std::size_t{offset} + kSize > base_ + filled_) {
+      file_.clear();
+      file_.seekg(offset);
+      file_.read(reinterpret_cast<char*>(buffer_.data()),
+                 static_cast<std::streamsize>(buffer_.size()));
+      base_ = offset;
+      filled_ = static_cast<std::size_t>(file_.gcount());
+      // The file is shorter than it was: the held bytes are what counts.
+      if (filled_ < kSize) {
+        buffer_.clear();
+        return held_.data() + offset;
+      }
+    }
+    return buffer_.data() + (offset - base_);
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 256 * 1024;
+  std::span<const std::uint8_t> held_;
+  std::ifstream file_;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t base_ = 0, filled_ = 0;
+};
+
 // Reads over the image's held bytes; anything past them or past the length is
 // outside and reads as nothing.
 class Reader {
@@ -56,25 +118,6 @@ class Reader {
   bool MayBePointer(std::uint32_t offset) const {
     const std::size_t top = std::size_t{offset} + 3;
     return top < bytes_.size() && (bytes_[top] & 0xFE) == 0x08;
-  }
-  // Whether none of the kBlockWords words from `offset` is worth a closer look
-  // in the search for the groups table: none equals `wanted` (unless `any` is
-  // false) and none is a ROM pointer followed by another. Most blocks are so;
-  // telling them without a branch per word keeps the pass as fast as the
-  // memory. Reads one word past the block.
-  bool QuietBlock(std::uint32_t offset, std::uint32_t wanted, bool any) const {
-    if constexpr (std::endian::native != std::endian::little) return false;
-    if (std::size_t{offset} + (kBlockWords + 1) * 4 > bytes_.size()) return false;
-    std::uint32_t words[kBlockWords + 1];
-    std::memcpy(words, bytes_.data() + offset, sizeof words);
-    const std::uint32_t check = any ? 1 : 0;
-    std::uint32_t hit = 0;
-    for (std::size_t i = 0; i < kBlockWords; ++i) {
-      const std::uint32_t pointer = (words[i] >> 25) == (kRomBase >> 25);
-      const std::uint32_t next = (words[i + 1] >> 25) == (kRomBase >> 25);
-      hit |= ((words[i] == wanted) & check) | (pointer & next);
-    }
-    return hit == 0;
   }
   bool Fits(std::uint32_t offset, std::uint32_t size) const {
     return offset <= length_ && size <= length_ - offset;
@@ -441,9 +484,11 @@ std::optional<std::uint32_t> FindGroupsTable(const RomImage& rom, std::uint32_t 
   for (const bool single : {false, true}) {
     // Words below this belong to a candidate already found, not tables of their own.
     std::uint32_t covered = 0;
+    BlockSource blocks(rom);
     for (std::uint32_t at = 0; at + 4 <= end; at += 4) {
-      if (!single && at % (kBlockWords * 4) == 0 &&
-          reader.QuietBlock(at, wanted, equal_words != nullptr)) {
+      const std::uint8_t* block =
+          !single && at % (kBlockWords * 4) == 0 ? blocks.Block(at) : nullptr;
+      if (block != nullptr && QuietBlock(block, wanted, equal_words != nullptr)) {
         at += (kBlockWords - 1) * 4;
         continue;
       }
