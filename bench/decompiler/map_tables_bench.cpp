@@ -95,9 +95,11 @@ const std::string& RomFile32MB() {
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
-    std::atexit([] { std::remove(RomFile32MB().c_str()); });
     return file;
   }();
+  // Registered once the path is made, so that it runs before the path goes.
+  static const int removal = std::atexit([] { std::remove(path.c_str()); });
+  static_cast<void>(removal);
   return path;
 }
 
