@@ -47,11 +47,11 @@ int RunRefs(const std::vector<std::string>& args, Io& io) {
   }
   const auto rom = OpenRomArgument(parsed->positional[0], /*writable=*/false, "refs", io);
   if (!rom) return 1;
-  const auto tables = maps::ReadMapTables(*rom);
-  if (!tables) {
+  const ReferenceSearch search = SearchReferences(*rom, *offset);
+  if (!search.tables) {
     io.err << "korvex-cli: refs: note: no map table found; only raw words are searched\n";
   }
-  for (const Reference& reference : FindReferences(*rom, tables ? &*tables : nullptr, *offset)) {
+  for (const Reference& reference : search.references) {
     io.out << ReferenceText(reference) << '\n';
   }
   return io.out.good() ? 0 : 1;

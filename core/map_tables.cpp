@@ -1,6 +1,9 @@
 #include "core/map_tables.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <fstream>
 #include <set>
 #include <span>
 
@@ -38,6 +41,69 @@ constexpr std::size_t kMaxBanks = 256;
 constexpr std::size_t kMaxMapsPerBank = 256;
 constexpr std::size_t kMaxMapScripts = 32;
 constexpr std::size_t kMaxTableRows = 256;
+
+constexpr std::size_t kBlockWords = 16;
+
+// Whether none of the kBlockWords words at `block` is worth a closer look in the
+// search for the groups table: none equals `wanted` (unless `any` is false) and
+// none is a ROM pointer followed by another. Most blocks are so; telling them
+// without a branch per word keeps the pass as fast as the reading. Reads one
+// word past the block.
+bool QuietBlock(const std::uint8_t* block, std::uint32_t wanted, bool any) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  std::uint32_t words[kBlockWords + 1];
+  std::memcpy(words, block, sizeof words);
+  const std::uint32_t check = any ? 1 : 0;
+  std::uint32_t hit = 0;
+  for (std::size_t i = 0; i < kBlockWords; ++i) {
+    const std::uint32_t pointer = (words[i] >> 25) == (kRomBase >> 25);
+    const std::uint32_t next = (words[i + 1] >> 25) == (kRomBase >> 25);
+    hit |= ((words[i] == wanted) & check) | (pointer & next);
+  }
+  return hit == 0;
+}
+
+// The blocks of the pass over every word. An image that is its file as it
+// stands is read from the file in pieces that stay in the cache: walking a
+// mapping of a large file page by page costs several times a plain read.
+class BlockSource {
+ public:
+  explicit BlockSource(const RomImage& rom)
+      : held_(rom.Bytes().first(std::min<std::size_t>(rom.Bytes().size(), rom.Length()))) {
+    if (!rom.Path().empty() && !rom.IsDirty() && held_.size() == rom.Length()) {
+      file_.open(rom.Path(), std::ios::binary);
+      if (file_) buffer_.resize(kPiece + 4);
+    }
+  }
+
+  // The kBlockWords + 1 words at `offset`, or null past the held bytes.
+  const std::uint8_t* Block(std::uint32_t offset) {
+    constexpr std::size_t kSize = (kBlockWords + 1) * 4;
+    if (std::size_t{offset} + kSize > held_.size()) return nullptr;
+    if (buffer_.empty()) return held_.data() + offset;
+    if (offset < base_ || std::size_t{offset} + kSize > base_ + filled_) {
+      file_.clear();
+      file_.seekg(offset);
+      file_.read(reinterpret_cast<char*>(buffer_.data()),
+                 static_cast<std::streamsize>(buffer_.size()));
+      base_ = offset;
+      filled_ = static_cast<std::size_t>(file_.gcount());
+      // The file is shorter than it was: the held bytes are what counts.
+      if (filled_ < kSize) {
+        buffer_.clear();
+        return held_.data() + offset;
+      }
+    }
+    return buffer_.data() + (offset - base_);
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 256 * 1024;
+  std::span<const std::uint8_t> held_;
+  std::ifstream file_;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t base_ = 0, filled_ = 0;
+};
 
 // Reads over the image's held bytes; anything past them or past the length is
 // outside and reads as nothing.
@@ -399,7 +465,11 @@ std::vector<std::string> EventsPointingTo(const MapTables& tables, std::uint32_t
   return found;
 }
 
-std::optional<std::uint32_t> FindMapGroupsTable(const RomImage& rom) {
+namespace {
+
+// Both forms of FindMapGroupsTable; `equal_words` may be null.
+std::optional<std::uint32_t> FindGroupsTable(const RomImage& rom, std::uint32_t wanted,
+                                             std::vector<std::uint32_t>* equal_words) {
   const Reader reader(rom);
   struct Candidate {
     std::uint32_t offset;
@@ -412,17 +482,29 @@ std::optional<std::uint32_t> FindMapGroupsTable(const RomImage& rom) {
   // of many banks are looked for first among words whose neighbour may be a
   // pointer too; a table of one bank only when there is none.
   for (const bool single : {false, true}) {
+    // Words below this belong to a candidate already found, not tables of their own.
+    std::uint32_t covered = 0;
+    BlockSource blocks(rom);
     for (std::uint32_t at = 0; at + 4 <= end; at += 4) {
-      // Most words are no ROM pointer: one byte tells.
-      if (!reader.MayBePointer(at)) continue;
+      const std::uint8_t* block =
+          !single && at % (kBlockWords * 4) == 0 ? blocks.Block(at) : nullptr;
+      if (block != nullptr && QuietBlock(block, wanted, equal_words != nullptr)) {
+        at += (kBlockWords - 1) * 4;
+        continue;
+      }
+      const std::uint32_t value = reader.Dword(at);
+      if (equal_words != nullptr && value == wanted) equal_words->push_back(at);
+      // Most words are no ROM pointer: the top byte tells.
+      if (at < covered || (value >> 25) != (kRomBase >> 25)) continue;
       if (!single && !reader.MayBePointer(at + 4)) continue;
       if (!reader.IsGoodGroupEntry(at)) continue;
       const GroupLayout layout = LayoutGroups(reader, at);
       const auto banks = static_cast<int>(layout.group_entries.size());
       candidates.push_back({at, CountMaps(reader, layout) + 8 * banks});
-      // A candidate's later words are part of it, not tables of their own.
-      at += static_cast<std::uint32_t>(banks - 1) * 4;
+      covered = at + static_cast<std::uint32_t>(banks) * 4;
     }
+    // The first pass saw every word.
+    equal_words = nullptr;
     if (!candidates.empty()) break;
   }
   if (candidates.empty()) return std::nullopt;
@@ -451,6 +533,17 @@ std::optional<std::uint32_t> FindMapGroupsTable(const RomImage& rom) {
              candidates.begin(), candidates.end(),
              [&](const Candidate& a, const Candidate& b) { return score(a) < score(b); })
       ->offset;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> FindMapGroupsTable(const RomImage& rom) {
+  return FindGroupsTable(rom, 0, nullptr);
+}
+
+std::optional<std::uint32_t> FindMapGroupsTable(const RomImage& rom, std::uint32_t word,
+                                                std::vector<std::uint32_t>& equal_words) {
+  return FindGroupsTable(rom, word, &equal_words);
 }
 
 MapTables ReadMapTablesAt(const RomImage& rom, std::uint32_t groups_offset) {

@@ -66,6 +66,11 @@ std::optional<MapTables> ReadMapTables(const RomImage& rom);
 MapTables ReadMapTablesAt(const RomImage& rom, std::uint32_t groups_offset);
 // The offset of the best-scoring candidate for the map groups table.
 std::optional<std::uint32_t> FindMapGroupsTable(const RomImage& rom);
+// The same, also listing in `equal_words` the offset of every aligned word that
+// holds `word`, in file order: the search reads every word anyway, and a second
+// pass over a large ROM would cost as much again.
+std::optional<std::uint32_t> FindMapGroupsTable(const RomImage& rom, std::uint32_t word,
+                                                std::vector<std::uint32_t>& equal_words);
 
 const MapEntry* FindMap(const MapTables& tables, int bank, int map);
 const MapEvent* FindEvent(const MapEntry& map, EventKind kind, int index);

@@ -111,7 +111,7 @@ std::vector<PointerUse> CollectPointerUses(const RomImage& rom,
                                            std::span<const std::uint32_t> starts) {
   std::vector<PointerUse> uses;
   WalkSettings settings;
-  settings.mode = WalkMode::kErase;  // reads every script reached, writes nothing
+  settings.mode = WalkMode::kPointers;  // reads every script reached, builds no text
   settings.pointer_uses = &uses;
   Walker walker(rom, settings);
   walker.RunScripts(starts);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <unordered_set>
 
 #include "core/command_database.h"
@@ -9,57 +10,95 @@
 #include "decompiler/script_walk.h"
 
 namespace korvex {
-namespace {}  // namespace
+namespace {
+
+// The pointer to `offset` as the host reads its four stored bytes, so each
+// word is one load and one compare.
+std::uint32_t StoredPointer(std::uint32_t offset) {
+  const std::uint32_t pointer = OffsetToPointer(offset);
+  const std::uint8_t stored[4] = {
+      static_cast<std::uint8_t>(pointer), static_cast<std::uint8_t>(pointer >> 8),
+      static_cast<std::uint8_t>(pointer >> 16), static_cast<std::uint8_t>(pointer >> 24)};
+  std::uint32_t word = 0;
+  std::memcpy(&word, stored, 4);
+  return word;
+}
+
+// The events and commands pointing to `offset`; `fields` gets where each is stored.
+void AddTableReferences(const RomImage& rom, const maps::MapTables& tables, std::uint32_t offset,
+                        std::vector<Reference>& found, std::unordered_set<std::uint32_t>& fields) {
+  std::vector<std::uint32_t> starts;
+  for (const maps::MapEntry& map : tables.maps) {
+    for (const maps::MapEvent& event : map.events) {
+      if (!event.script) continue;
+      starts.push_back(*event.script);
+      if (*event.script != offset) continue;
+      found.push_back({.kind = Reference::Kind::kEvent,
+                       .field = event.field,
+                       .bank = map.bank,
+                       .map = map.map,
+                       .event_kind = event.kind,
+                       .index = event.index});
+      fields.insert(event.field);
+    }
+  }
+  for (const PointerUse& use : CollectPointerUses(rom, starts)) {
+    if (use.target != offset || !fields.insert(use.field).second) continue;
+    found.push_back({.kind = Reference::Kind::kCommand,
+                     .field = use.field,
+                     .script = use.script,
+                     .command = use.command,
+                     .opcode = use.opcode});
+  }
+}
+
+// The aligned words holding the pointer that no event or command accounts for.
+void AddRawReferences(std::span<const std::uint32_t> words,
+                      const std::unordered_set<std::uint32_t>& fields,
+                      std::vector<Reference>& found) {
+  for (const std::uint32_t at : words) {
+    if (!fields.contains(at)) found.push_back({.kind = Reference::Kind::kRaw, .field = at});
+  }
+}
+
+}  // namespace
 
 std::vector<Reference> FindReferences(const RomImage& rom, const maps::MapTables* tables,
                                       std::uint32_t offset) {
   std::vector<Reference> found;
   std::unordered_set<std::uint32_t> fields;
-  if (tables != nullptr) {
-    std::vector<std::uint32_t> starts;
-    for (const maps::MapEntry& map : tables->maps) {
-      for (const maps::MapEvent& event : map.events) {
-        if (!event.script) continue;
-        starts.push_back(*event.script);
-        if (*event.script != offset) continue;
-        found.push_back({.kind = Reference::Kind::kEvent,
-                         .field = event.field,
-                         .bank = map.bank,
-                         .map = map.map,
-                         .event_kind = event.kind,
-                         .index = event.index});
-        fields.insert(event.field);
-      }
-    }
-    for (const PointerUse& use : CollectPointerUses(rom, starts)) {
-      if (use.target != offset || !fields.insert(use.field).second) continue;
-      found.push_back({.kind = Reference::Kind::kCommand,
-                       .field = use.field,
-                       .script = use.script,
-                       .command = use.command,
-                       .opcode = use.opcode});
-    }
-  }
+  if (tables != nullptr) AddTableReferences(rom, *tables, offset, found, fields);
+  if (offset >= rom.Length()) return found;
   // Every aligned word, straight over the held bytes: this pass is most of the time.
-  if (offset < rom.Length()) {
-    const std::uint32_t pointer = OffsetToPointer(offset);
-    const std::uint8_t stored[4] = {
-        static_cast<std::uint8_t>(pointer), static_cast<std::uint8_t>(pointer >> 8),
-        static_cast<std::uint8_t>(pointer >> 16), static_cast<std::uint8_t>(pointer >> 24)};
-    // The pointer as the host reads its four bytes, so each word is one load.
-    std::uint32_t needle = 0;
-    std::memcpy(&needle, stored, 4);
-    const auto bytes = rom.Bytes();
-    const std::size_t end = std::min<std::size_t>(bytes.size(), rom.Length()) & ~std::size_t{3};
-    const std::uint8_t* data = bytes.data();
-    for (std::size_t at = 0; at < end; at += 4) {
-      std::uint32_t word = 0;
-      std::memcpy(&word, data + at, 4);
-      if (word != needle || fields.contains(static_cast<std::uint32_t>(at))) continue;
-      found.push_back({.kind = Reference::Kind::kRaw, .field = static_cast<std::uint32_t>(at)});
-    }
+  // Values are read in host order; the needle is stored in the same order.
+  const std::uint32_t needle = StoredPointer(offset);
+  const auto bytes = rom.Bytes();
+  const std::size_t end = std::min<std::size_t>(bytes.size(), rom.Length()) & ~std::size_t{3};
+  const std::uint8_t* data = bytes.data();
+  std::vector<std::uint32_t> words;
+  for (std::size_t at = 0; at < end; at += 4) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, data + at, 4);
+    if (word == needle) words.push_back(static_cast<std::uint32_t>(at));
   }
+  AddRawReferences(words, fields, found);
   return found;
+}
+
+ReferenceSearch SearchReferences(const RomImage& rom, std::uint32_t offset) {
+  ReferenceSearch search;
+  std::vector<std::uint32_t> words;
+  // An offset outside the ROM has no pointer to it to look for.
+  const auto groups = offset < rom.Length()
+                          ? maps::FindMapGroupsTable(rom, OffsetToPointer(offset), words)
+                          : maps::FindMapGroupsTable(rom);
+  std::unordered_set<std::uint32_t> fields;
+  if (groups) {
+    search.tables = maps::ReadMapTablesAt(rom, *groups);
+    AddTableReferences(rom, *search.tables, offset, search.references, fields);
+  }
+  AddRawReferences(words, fields, search.references);
+  return search;
 }
 
 std::string ReferenceText(const Reference& reference) {

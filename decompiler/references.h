@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,17 @@ struct Reference {
 // order). `tables` may be null when the ROM has none.
 std::vector<Reference> FindReferences(const RomImage& rom, const maps::MapTables* tables,
                                       std::uint32_t offset);
+
+// What "refs" finds: the map tables (none when the ROM has no map table found)
+// and the references as FindReferences lists them.
+struct ReferenceSearch {
+  std::optional<maps::MapTables> tables;
+  std::vector<Reference> references;
+};
+
+// Finds the map tables and the references in one pass over the ROM's words
+// instead of two: the same result as ReadMapTables and then FindReferences.
+ReferenceSearch SearchReferences(const RomImage& rom, std::uint32_t offset);
 
 // One line for people: "3.0 object 2", "command call at 0x1236 in script
 // 0x1200", "raw word at 0x7000"; each ends with where the pointer is stored.

@@ -31,6 +31,7 @@ Walker::Walker(const RomImage& rom, WalkSettings settings)
   enhanced_ = mode == DecompileMode::kEnhanced;
   comments_ = settings_.options.comments;
   refactor_ = settings_.options.refactoring && settings_.mode == WalkMode::kDecompile;
+  text_ = settings_.mode != WalkMode::kPointers;
   cc_ = settings_.options.CommentChars();
   level_script_ = settings_.level_script;
 }
@@ -201,26 +202,28 @@ void Walker::ReadLevelScriptHeader() {
 // Text pieces.
 
 void Walker::Line() {
-  out_ += "\r\n";
+  if (text_) out_ += "\r\n";
 }
 
 void Walker::SeparatorLine() {
-  if (!comments_) return;
+  if (!comments_ || !text_) return;
   out_ += cc_;
   out_ += kScriptSeparator;
   Line();
 }
 
 void Walker::Name(std::string_view name) {
-  out_ += name;
+  if (text_) out_ += name;
 }
 
 void Walker::Number(std::uint32_t value) {
+  if (!text_) return;
   out_ += " 0x";
   AppendHex(out_, value);
 }
 
 void Walker::Symbol(std::string_view name) {
+  if (!text_) return;
   out_ += ' ';
   out_ += name;
 }
@@ -282,6 +285,7 @@ void Walker::GiftDecoration(std::uint16_t value) {
 }
 
 void Walker::HeaderValue(HeaderFile file, std::uint16_t value, std::uint32_t line, bool in_range) {
+  if (!text_) return;
   if (!enhanced_ || !in_range) return Number(value);
   if (const auto name = headers_.NameOnLine(file, line)) {
     Symbol(*name);
@@ -299,6 +303,7 @@ void Walker::Pointer(std::uint32_t pointer, OffsetQueue* follow, ItemKind kind) 
   }
   if (follow != nullptr) {
     const std::size_t index = follow->Add(PointerToOffset(pointer));
+    if (!text_) return;
     if (!refactor_) return Number(pointer);
     // Resolved to the item's label once the run knows which items are written.
     out_ += " \x03";
@@ -317,7 +322,7 @@ void Walker::Pointer(std::uint32_t pointer, OffsetQueue* follow, ItemKind kind) 
 }
 
 void Walker::TextComment(std::uint32_t pointer, char kind) {
-  if (!comments_ || !IsRomPointer(pointer)) return;
+  if (!comments_ || !text_ || !IsRomPointer(pointer)) return;
   // The text is known once the data items are read; a placeholder holds its place.
   out_ += ' ';
   out_ += cc_;

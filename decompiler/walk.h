@@ -14,7 +14,7 @@
 #include "decompiler/offset_queue.h"
 #include "decompiler/script_walk.h"
 
-// The walk shared by the three modes: which bytes are read, which pointers are
+// The walk shared by its modes: which bytes are read, which pointers are
 // followed, where scripts and data items end. One Walker serves one run.
 namespace korvex {
 
@@ -27,7 +27,9 @@ inline constexpr std::uint32_t kMovementWindow = 512;
 inline constexpr std::uint32_t kMartWords = 100;
 inline constexpr std::uint16_t kLastItem = 376;
 
-enum class WalkMode { kDecompile = 0, kMeasure = 1, kErase = 2 };
+// kPointers reads scripts as kErase does but builds no text: for RunScripts with
+// pointer_uses, where the text would be most of the time.
+enum class WalkMode { kDecompile = 0, kMeasure = 1, kErase = 2, kPointers = 3 };
 
 // Thrown inside a run when a level-script header cannot be read; the run is then
 // made again as an ordinary script.
@@ -156,6 +158,7 @@ class Walker {
   bool enhanced_ = false;
   bool comments_ = true;
   bool refactor_ = false;
+  bool text_ = true;  // the text pieces append to out_
   std::string cc_;
   HeaderNames headers_;
 

@@ -95,9 +95,11 @@ const std::string& RomFile32MB() {
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
-    std::atexit([] { std::remove(RomFile32MB().c_str()); });
     return file;
   }();
+  // Registered once the path is made, so that it runs before the path goes.
+  static const int removal = std::atexit([] { std::remove(path.c_str()); });
+  static_cast<void>(removal);
   return path;
 }
 
@@ -117,8 +119,7 @@ void BM_Refs32MB(benchmark::State& state) {
   std::size_t found = 0;
   for (auto _ : state) {
     const auto rom = RomImage::Open(path, nullptr, /*make_writable=*/false);
-    const auto tables = maps::ReadMapTables(*rom);
-    found = FindReferences(*rom, &*tables, kShared).size();
+    found = SearchReferences(*rom, kShared).references.size();
     benchmark::DoNotOptimize(found);
   }
   state.counters["references"] = static_cast<double>(found);

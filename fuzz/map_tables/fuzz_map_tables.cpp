@@ -1,7 +1,7 @@
 // The map tables reader on arbitrary ROM bytes: never crashes or hangs, every
 // listed field and script lies inside the ROM, numbering stays within the
 // games' bytes, setting a script changes exactly that field, and the reference
-// search agrees with the listing.
+// searches agree with the listing and with each other.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -50,5 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(std::any_of(references.begin(), references.end(), [&](const korvex::Reference& r) {
     return r.kind == korvex::Reference::Kind::kEvent && r.field == first->field;
   }));
+  // The one-pass search finds the same, in the same order.
+  const korvex::ReferenceSearch search = korvex::SearchReferences(rom, *first->script);
+  Check(search.tables && search.tables->groups_offset == tables->groups_offset);
+  Check(search.references.size() == references.size());
+  for (std::size_t i = 0; i < references.size(); ++i) {
+    Check(search.references[i].kind == references[i].kind &&
+          search.references[i].field == references[i].field);
+  }
   return 0;
 }

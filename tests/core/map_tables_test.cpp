@@ -221,5 +221,37 @@ TEST(MapTables, SetEventScriptWritesFourBytesOrRefuses) {
   EXPECT_EQ(FindEvent(*FindMap(again, 0, 0), EventKind::kSign, 1)->script, 0x7654u);
 }
 
+// The search also lists every aligned word holding a given value, reading an
+// unchanged file image from the file in pieces: words at piece boundaries and at
+// the very end are found as in the bytes, and unsaved changes count.
+TEST(FindMapGroupsTable, ListsTheWordsHoldingAValue) {
+  RomBuilder rom(0x100044, 0);  // more than a few pieces, not a whole number of them
+  rom.Game("BPR");
+  MapRomBuilder(rom, 0x3000 + 4 * 3).Place(SampleBanks(), kTable);
+  for (const std::uint32_t at : {0x3FFFCu, 0x40000u, 0x7FFC0u, 0x100040u}) rom.Pointer(at, 0x1100);
+  rom.Pointer(0x50002, 0x1100);  // not aligned: not a word of its own
+  const std::vector<std::uint8_t>& bytes = rom.Build();
+  std::vector<std::uint32_t> expected;
+  for (std::uint32_t at = 0; at + 4 <= bytes.size(); at += 4) {
+    if (bytes[at] == 0x00 && bytes[at + 1] == 0x11 && bytes[at + 2] == 0 && bytes[at + 3] == 0x08)
+      expected.push_back(at);
+  }
+  ASSERT_EQ(expected.size(), 5u);  // the person's script field too
+
+  testing::TempDir dir;
+  auto image = RomImage::Open(rom.WriteTo(dir / "rom.gba").string(), nullptr, false);
+  ASSERT_TRUE(image);
+  std::vector<std::uint32_t> words;
+  EXPECT_EQ(FindMapGroupsTable(*image, Ptr(0x1100), words), kTable);
+  EXPECT_EQ(words, expected);
+
+  const std::uint8_t pointer[4] = {0x00, 0x11, 0x00, 0x08};
+  ASSERT_EQ(image->WriteAt(0x80000, pointer), 0);
+  words.clear();
+  EXPECT_EQ(FindMapGroupsTable(*image, Ptr(0x1100), words), kTable);
+  expected.insert(expected.begin() + 4, 0x80000);
+  EXPECT_EQ(words, expected);
+}
+
 }  // namespace
 }  // namespace korvex::maps
