@@ -20,8 +20,8 @@ namespace {
 // The ROM of the active document's current slot, or "" for a script.
 std::string ActiveRom(FrmMain* main) {
   FrmIvrelIDE* doc = main->ActiveDocument();
-  if (!doc || !doc->CurrentSlotIsRom() || doc->LoadedFile().isEmpty()) return {};
-  return LocalPath(doc->LoadedFile());
+  if (!doc || !doc->Model()->CurrentSlotIsRom() || doc->Model()->LoadedFile().isEmpty()) return {};
+  return LocalPath(doc->Model()->LoadedFile());
 }
 
 QString ScriptName(const rom_journal::Journal& entry) {

@@ -303,12 +303,15 @@ bool DocumentCommandHost::Decompile(FrmIvrelIDE* doc) {
 
 bool DocumentCommandHost::ExportPretScript(FrmIvrelIDE* doc) {
   const QString offset = doc ? doc->txtOffset()->text() : QString();
-  if (!doc || !doc->Model()->CurrentSlotIsRom() || doc->Model()->LoadedFile().isEmpty() || !OffsetUsable(offset)) {
+  if (!doc || !doc->Model()->CurrentSlotIsRom() || doc->Model()->LoadedFile().isEmpty() ||
+      !OffsetUsable(offset)) {
     ShowMessage(main_, Txt(txt::kExportNeedsRomAndOffset), MsgIcon::kInformation);
     return false;
   }
   const std::uint32_t at =
-      doc->Model()->MakeDecompileRequest(offset, options_, false, ProgramFolderPath()).offset;
+      doc->Model()
+          ->MakeDecompileRequest(offset, settings_.decompile, false, ProgramFolderPath())
+          .offset;
   QFileDialog dialog(main_);
   dialog.setObjectName(QStringLiteral("dlgExportPret"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
