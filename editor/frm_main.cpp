@@ -105,6 +105,10 @@ FrmMain::FrmMain(const QString& settings_path, QWidget* parent)
           &RomToolWindows::ShowRomResizer);
   connect(Action(menu::kBatchCompiler), &QAction::triggered, rom_tools_,
           &RomToolWindows::ShowBatchCompiler);
+  connect(Action(menu::kMapEvents), &QAction::triggered, rom_tools_,
+          &RomToolWindows::ShowMapEvents);
+  connect(doc_commands_, &DocumentCommandHost::Compiled, rom_tools_,
+          &RomToolWindows::DocumentCompiled);
   search_windows_ = new SearchWindows(this);
   live_update_ = new LiveUpdateWindow(this);
   connect(Action(menu::kExportPret), &QAction::triggered, this,
@@ -459,6 +463,7 @@ void FrmMain::RefreshMenus() {
   // Also what lets Ctrl+H and Ctrl+R through: a disabled item takes no shortcut.
   Action(menu::kHexViewer)->setEnabled(doc->CurrentSlotIsRom());
   Action(menu::kRomResizer)->setEnabled(doc->CurrentSlotIsRom());
+  Action(menu::kMapEvents)->setEnabled(doc->CurrentSlotIsRom());
   file_commands_->RefreshDocumentItems(doc);
 }
 

@@ -6,6 +6,7 @@
 #include "editor/frm_ivrel_ide.h"
 #include "editor/frm_main.h"
 #include "editor/status_panels.h"
+#include "tools/map_events/map_events_model.h"
 
 namespace korvex {
 
@@ -70,6 +71,51 @@ void RomToolWindows::ShowBatchCompiler() {
   batch->DocumentActivated(ActiveFile());
 }
 
+FrmMapEvents* RomToolWindows::EnsureMapEvents() {
+  if (!map_events_) {
+    map_events_ = new FrmMapEvents(main_);
+    connect(map_events_, &FrmMapEvents::DecompileRequested, this, &RomToolWindows::DecompileEvent);
+  }
+  return map_events_;
+}
+
+void RomToolWindows::ShowMapEvents() {
+  const FrmIvrelIDE* doc = main_->ActiveDocument();
+  if (!doc || !doc->CurrentSlotIsRom()) return;
+  FrmMapEvents* window = EnsureMapEvents();
+  TellMapEvents();
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+// The window lists the active document's ROM and marks its "#org" offsets.
+void RomToolWindows::TellMapEvents() {
+  const FrmIvrelIDE* doc = main_->ActiveDocument();
+  const bool rom = doc && doc->CurrentSlotIsRom();
+  // The editor's text breaks its lines with paragraph separators.
+  QString text = doc ? doc->Text() : QString();
+  text.replace(QChar::ParagraphSeparator, u'\n');
+  map_events_->DocumentActivated(rom ? doc->LoadedFile() : QString(),
+                                 OrgOffsetsOf(text.toStdString()));
+}
+
+void RomToolWindows::DocumentCompiled() {
+  if (!map_events_ || !map_events_->isVisible()) return;
+  map_events_->Reload();
+  TellMapEvents();
+}
+
+// As Enter in the offset box: the same checks and the same question about
+// unsaved edits.
+void RomToolWindows::DecompileEvent(std::uint32_t offset) {
+  FrmIvrelIDE* doc = main_->ActiveDocument();
+  if (!doc || !doc->CurrentSlotIsRom()) return;
+  doc->txtOffset()->setText(QString::number(offset, 16).toUpper().rightJustified(6, u'0'));
+  main_->DocCommands()->DecompileAtOffset(doc);
+  TellMapEvents();
+}
+
 void RomToolWindows::ShowHexViewer() {
   const FrmIvrelIDE* doc = main_->ActiveDocument();
   if (!doc || !doc->CurrentSlotIsRom()) return;
@@ -93,6 +139,7 @@ void RomToolWindows::DocumentActivated() {
   if (hex_viewer_ && hex_viewer_->isVisible()) hex_viewer_->DocumentActivated(file);
   if (rom_resizer_ && rom_resizer_->isVisible()) rom_resizer_->DocumentActivated(file);
   if (batch_compiler_ && batch_compiler_->isVisible()) batch_compiler_->DocumentActivated(file);
+  if (map_events_ && map_events_->isVisible()) TellMapEvents();
 }
 
 }  // namespace korvex

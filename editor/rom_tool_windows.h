@@ -6,9 +6,10 @@
 
 #include "tools/batch_compiler/frm_batch_compiler.h"
 #include "tools/hex_viewer/frm_hex_viewer.h"
+#include "tools/map_events/frm_map_events.h"
 #include "tools/rom_resizer/frm_rom_resizer.h"
 
-// The main window's Hex Viewer, ROM Resizer and Batch Compiler: opened from the
+// The main window's Hex Viewer, ROM Resizer, Batch Compiler and Map Events: opened from the
 // Tools menu (and the Hex Viewer from a document's Ctrl+Shift+H), created on
 // first use, and told the active document's file whenever it or its current
 // slot changes.
@@ -25,23 +26,31 @@ class RomToolWindows : public QObject {
   void ShowHexViewerAt(std::uint32_t offset);
   void ShowRomResizer();
   void ShowBatchCompiler();
+  void ShowMapEvents();
+  // A compile may have moved the scripts the Map Events list points to.
+  void DocumentCompiled();
   // The active document, or its current slot, changed.
   void DocumentActivated();
 
   FrmHexViewer* HexViewer() const { return hex_viewer_; }
   FrmRomResizer* RomResizer() const { return rom_resizer_; }
   FrmBatchCompiler* BatchCompiler() const { return batch_compiler_; }
+  FrmMapEvents* MapEvents() const { return map_events_; }
 
  private:
   FrmHexViewer* EnsureHexViewer();
   FrmRomResizer* EnsureRomResizer();
   FrmBatchCompiler* EnsureBatchCompiler();
+  FrmMapEvents* EnsureMapEvents();
+  void TellMapEvents();
+  void DecompileEvent(std::uint32_t offset);
   QString ActiveFile() const;
 
   FrmMain* main_;
   QPointer<FrmHexViewer> hex_viewer_;
   QPointer<FrmRomResizer> rom_resizer_;
   QPointer<FrmBatchCompiler> batch_compiler_;
+  QPointer<FrmMapEvents> map_events_;
 };
 
 }  // namespace korvex
