@@ -108,7 +108,9 @@ FrmMain::FrmMain(const QString& settings_path, QWidget* parent)
   connect(Action(menu::kMapEvents), &QAction::triggered, rom_tools_,
           &RomToolWindows::ShowMapEvents);
   connect(doc_commands_, &DocumentCommandHost::Compiled, rom_tools_,
-          &RomToolWindows::DocumentCompiled);
+          [this](FrmIvrelIDE*, const std::vector<DynamicLabel>& labels) {
+            rom_tools_->DocumentCompiled(labels);
+          });
   search_windows_ = new SearchWindows(this);
   live_update_ = new LiveUpdateWindow(this);
   connect(Action(menu::kExportPret), &QAction::triggered, this,

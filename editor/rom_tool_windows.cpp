@@ -74,6 +74,7 @@ void RomToolWindows::ShowBatchCompiler() {
 FrmMapEvents* RomToolWindows::EnsureMapEvents() {
   if (!map_events_) {
     map_events_ = new FrmMapEvents(main_);
+    map_events_->SetLabels(compiled_labels_);
     connect(map_events_, &FrmMapEvents::DecompileRequested, this, &RomToolWindows::DecompileEvent);
   }
   return map_events_;
@@ -100,7 +101,11 @@ void RomToolWindows::TellMapEvents() {
                                  OrgOffsetsOf(text.toStdString()));
 }
 
-void RomToolWindows::DocumentCompiled() {
+void RomToolWindows::DocumentCompiled(const std::vector<DynamicLabel>& labels) {
+  compiled_labels_.clear();
+  for (const DynamicLabel& label : labels)
+    compiled_labels_[QString::fromStdString(label.label)] = label.offset;
+  if (map_events_) map_events_->SetLabels(compiled_labels_);
   if (!map_events_ || !map_events_->isVisible()) return;
   map_events_->Reload();
   TellMapEvents();

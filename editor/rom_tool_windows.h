@@ -3,7 +3,10 @@
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <map>
+#include <vector>
 
+#include "compiler/compiler.h"
 #include "tools/batch_compiler/frm_batch_compiler.h"
 #include "tools/hex_viewer/frm_hex_viewer.h"
 #include "tools/map_events/frm_map_events.h"
@@ -28,7 +31,8 @@ class RomToolWindows : public QObject {
   void ShowBatchCompiler();
   void ShowMapEvents();
   // A compile may have moved the scripts the Map Events list points to.
-  void DocumentCompiled();
+  // Its labels are what Set Script takes besides offsets.
+  void DocumentCompiled(const std::vector<DynamicLabel>& labels);
   // The active document, or its current slot, changed.
   void DocumentActivated();
 
@@ -51,6 +55,7 @@ class RomToolWindows : public QObject {
   QPointer<FrmRomResizer> rom_resizer_;
   QPointer<FrmBatchCompiler> batch_compiler_;
   QPointer<FrmMapEvents> map_events_;
+  std::map<QString, std::uint32_t> compiled_labels_;
 };
 
 }  // namespace korvex

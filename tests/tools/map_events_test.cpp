@@ -1,8 +1,10 @@
 // The Map Events window as the main window opens it: a synthetic ROM's maps
 // listed, filtered, and decompiled by keys and by a double click.
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -215,6 +217,66 @@ class MapEventsTest : public QObject {
     QVERIFY(f_.window->LoadNewDoc(true, blank, false));
     QCOMPARE(Tree()->topLevelItemCount(), 0);
     QCOMPARE(Window()->lblStatus()->text(), QStringLiteral("No map table was found in this ROM."));
+  }
+
+  void setScriptWritesFourBytesAfterShowingBothPointers() {
+    OpenByKey();
+    const QByteArray before = WindowFixture::ReadAll(rom_);
+    const std::uint32_t field = Window()->Model().Tables()->maps[0].events[1].field;
+    // A label of the last compile names the new script.
+    f_.Doc()->txtCode()->setPlainText(QStringLiteral("#dynamic 0x7800\n#org @fresh\nend"));
+    QVERIFY(f_.window->DocCommands()->Compile(f_.Doc(), false));
+    const QByteArray compiled = WindowFixture::ReadAll(rom_);
+    QCOMPARE(compiled.at(0x7800), char(0x02));
+
+    // The clone holds no script: nothing to set.
+    Tree()->setCurrentItem(EventItem(0, 2));
+    QVERIFY(!Window()->cmdSetScript()->isEnabled());
+    Tree()->setCurrentItem(EventItem(0, 1));
+    QVERIFY(Window()->cmdSetScript()->isEnabled());
+
+    const auto answer = [](const QString& text) {
+      return [text](QWidget* dialog) {
+        auto* input = qobject_cast<QInputDialog*>(dialog);
+        QVERIFY(input);
+        input->setTextValue(text);
+        input->accept();
+      };
+    };
+    {
+      // Neither an offset nor a label: told, nothing written.
+      DialogDriver driver;
+      driver.Then(answer(QStringLiteral("@nosuch")));
+      driver.Then(DialogDriver::Click(QMessageBox::Ok));
+      Window()->cmdSetScript()->click();
+      QCOMPARE(driver.Pending(), 0);
+      QCOMPARE(driver.Seen().back(),
+               QStringLiteral("This is neither an offset nor a label of the last compile."));
+    }
+    {
+      // Declined after seeing both pointers: nothing written.
+      DialogDriver driver;
+      driver.Then(answer(QStringLiteral("@fresh")));
+      driver.Then(DialogDriver::Click(QMessageBox::No));
+      Window()->cmdSetScript()->click();
+      QCOMPARE(driver.Pending(), 0);
+      QCOMPARE(driver.Seen().back(),
+               QStringLiteral("Old pointer: 0x08001000\nNew pointer: 0x08007800"));
+    }
+    QCOMPARE(WindowFixture::ReadAll(rom_), compiled);
+    {
+      DialogDriver driver;
+      driver.Then(answer(QStringLiteral("fresh")));
+      driver.Then(DialogDriver::Click(QMessageBox::Yes));
+      Window()->cmdSetScript()->click();
+      QCOMPARE(driver.Pending(), 0);
+    }
+    QByteArray expected = compiled;
+    const std::uint32_t pointer = Ptr(0x7800);
+    for (int i = 0; i < 4; ++i) expected[field + i] = static_cast<char>(pointer >> (8 * i));
+    QCOMPARE(WindowFixture::ReadAll(rom_), expected);
+    QCOMPARE(EventItem(0, 1)->text(2), QStringLiteral("0x007800"));
+    QVERIFY(before != compiled);
   }
 };
 

@@ -1,11 +1,15 @@
 #include "tools/map_events/frm_map_events.h"
 
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "ui_common/file_kind.h"
+#include "ui_common/message_box.h"
 #include "ui_common/string_table.h"
 #include "ui_common/ui_texts.h"
 
@@ -51,19 +55,69 @@ FrmMapEvents::FrmMapEvents(QWidget* owner) : QDialog(owner, Qt::Tool) {
   lbl_used_by_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   lbl_status_ = new QLabel(this);
   lbl_status_->setObjectName(QStringLiteral("lblStatus"));
+  cmd_set_script_ = new QPushButton(Txt(txt::kSetScript), this);
+  cmd_set_script_->setObjectName(QStringLiteral("cmdSetScript"));
+  cmd_set_script_->setAccessibleName(Txt(txt::kSetScript));
+  cmd_set_script_->setAutoDefault(false);
+  cmd_set_script_->setEnabled(false);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(filter_label);
   layout->addWidget(txt_filter_);
   layout->addWidget(tvw_events_, 1);
   layout->addWidget(lbl_used_by_);
+  layout->addWidget(cmd_set_script_, 0, Qt::AlignLeft);
   layout->addWidget(lbl_status_);
 
   connect(txt_filter_, &QLineEdit::textChanged, this, &FrmMapEvents::ApplyFilter);
   // Enter and a double click both activate an item.
   connect(tvw_events_, &QTreeWidget::itemActivated, this,
           [this](QTreeWidgetItem* item) { OnActivated(item); });
+  connect(tvw_events_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    const maps::MapEvent* event = EventOf(item);
+    cmd_set_script_->setEnabled(event && event->scriptable);
+  });
+  connect(cmd_set_script_, &QPushButton::clicked, this, &FrmMapEvents::SetScript);
   setEnabled(false);
+}
+
+const maps::MapEvent* FrmMapEvents::EventOf(const QTreeWidgetItem* item) const {
+  const auto& tables = model_.Tables();
+  if (!item || !tables) return nullptr;
+  const int m = item->data(kEventColumn, kMapRole).toInt();
+  const int e = item->data(kEventColumn, kEventRole).toInt();
+  if (m < 0 || e < 0) return nullptr;
+  return &tables->maps[m].events[e];
+}
+
+void FrmMapEvents::SetScript() {
+  const maps::MapEvent* found = EventOf(tvw_events_->currentItem());
+  if (!found || !found->scriptable) return;
+  const maps::MapEvent event = *found;  // the tables are read again below
+  bool ok = false;
+  const QString answer = QInputDialog::getText(
+      this, Txt(txt::kSetScript), Txt(txt::kNewScriptPrompt), QLineEdit::Normal, QString(), &ok);
+  if (!ok) return;
+  const std::optional<std::uint32_t> offset = model_.ScriptTarget(answer);
+  if (!offset) {
+    ShowMessage(this, Txt(txt::kNotOffsetOrLabel), MsgIcon::kWarning);
+    return;
+  }
+  const QString old_pointer =
+      event.script ? MapEventsModel::PointerText(*event.script) : QStringLiteral("-");
+  const QString question = Txt(txt::kOldPointer) + u' ' + old_pointer + u'\n' +
+                           Txt(txt::kNewPointer) + u' ' + MapEventsModel::PointerText(*offset);
+  if (ShowMessage(this, question, MsgIcon::kQuestion, MsgButtons::kYesNo) != MsgAnswer::kYes)
+    return;
+  // The same open, patch and safe save as a compile; nothing is written on a refusal.
+  std::optional<RomImage> rom = RomImage::Open(LocalPath(model_.RomPath()));
+  std::string error;
+  if (!rom || !maps::SetEventScript(*rom, event, *offset, &error) || !rom->Save(&error)) {
+    ShowMessage(this, error.empty() ? Txt(txt::kRomNotWritten) : QString::fromStdString(error),
+                MsgIcon::kWarning);
+    return;
+  }
+  Reload();
 }
 
 void FrmMapEvents::DocumentActivated(const QString& rom_path,
@@ -197,13 +251,8 @@ void FrmMapEvents::MarkUsed() {
 }
 
 void FrmMapEvents::OnActivated(QTreeWidgetItem* item) {
-  const auto& tables = model_.Tables();
-  if (!item || !tables) return;
-  const int m = item->data(kEventColumn, kMapRole).toInt();
-  const int e = item->data(kEventColumn, kEventRole).toInt();
-  if (m < 0 || e < 0) return;
-  const maps::MapEvent& event = tables->maps[m].events[e];
-  if (event.script) emit DecompileRequested(*event.script);
+  const maps::MapEvent* event = EventOf(item);
+  if (event && event->script) emit DecompileRequested(*event->script);
 }
 
 }  // namespace korvex

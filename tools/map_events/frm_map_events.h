@@ -9,6 +9,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -28,12 +29,17 @@ class FrmMapEvents : public QDialog {
   void DocumentActivated(const QString& rom_path, const std::set<std::uint32_t>& org_offsets);
   // A compile may have moved scripts: the tables are read again.
   void Reload();
+  // The labels and offsets of the active document's last compile.
+  void SetLabels(std::map<QString, std::uint32_t> labels) { model_.SetLabels(std::move(labels)); }
+  // Points the current event at a script the user names; asks before writing.
+  void SetScript();
 
   const MapEventsModel& Model() const { return model_; }
   QLineEdit* txtFilter() const { return txt_filter_; }
   QTreeWidget* tvwEvents() const { return tvw_events_; }
   QLabel* lblStatus() const { return lbl_status_; }
   QLabel* lblUsedBy() const { return lbl_used_by_; }
+  QPushButton* cmdSetScript() const { return cmd_set_script_; }
 
  signals:
   void DecompileRequested(std::uint32_t offset);
@@ -43,6 +49,7 @@ class FrmMapEvents : public QDialog {
   void ApplyFilter();
   void MarkUsed();
   void OnActivated(QTreeWidgetItem* item);
+  const maps::MapEvent* EventOf(const QTreeWidgetItem* item) const;
 
   MapEventsModel model_;
   std::set<std::uint32_t> org_offsets_;
@@ -50,6 +57,7 @@ class FrmMapEvents : public QDialog {
   QTreeWidget* tvw_events_ = nullptr;
   QLabel* lbl_status_ = nullptr;
   QLabel* lbl_used_by_ = nullptr;
+  QPushButton* cmd_set_script_ = nullptr;
 };
 
 }  // namespace korvex

@@ -102,6 +102,19 @@ bool MapEventsModel::EventMatches(const maps::MapEvent& event, const QString& fi
   return offset && event.script == *offset;
 }
 
+std::optional<std::uint32_t> MapEventsModel::ScriptTarget(const QString& text) const {
+  QString label = text.trimmed().toLower();
+  if (!label.startsWith(u'@')) label.prepend(u'@');
+  for (const auto& [name, offset] : labels_) {
+    if (name.toLower() == label) return offset;
+  }
+  return FilterOffset(text);
+}
+
+QString MapEventsModel::PointerText(std::uint32_t offset) {
+  return Hex(OffsetToPointer(offset), 8);
+}
+
 std::set<std::uint32_t> OrgOffsetsOf(std::string_view script) {
   std::set<std::uint32_t> offsets;
   const std::vector<std::string> prepared =

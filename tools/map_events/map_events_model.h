@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -33,9 +34,17 @@ class MapEventsModel {
   static bool MapMatches(const maps::MapEntry& map, const QString& filter);
   static bool EventMatches(const maps::MapEvent& event, const QString& filter);
 
+  // The labels of the last compile ("@main"), for Set Script.
+  void SetLabels(std::map<QString, std::uint32_t> labels) { labels_ = std::move(labels); }
+  // Set Script's answer: a label of the last compile, or an offset (hexadecimal,
+  // "0x" optional, a ROM pointer for its offset).
+  std::optional<std::uint32_t> ScriptTarget(const QString& text) const;
+  static QString PointerText(std::uint32_t offset);
+
  private:
   QString rom_path_;
   std::optional<maps::MapTables> tables_;
+  std::map<QString, std::uint32_t> labels_;
 };
 
 // The offsets of the script's "#org" and "#seek" lines that name a number (as
