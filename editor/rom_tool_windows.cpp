@@ -1,12 +1,17 @@
 #include "editor/rom_tool_windows.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QTextBlock>
 
+#include "editor/code_edit.h"
 #include "editor/document_commands.h"
 #include "editor/frm_ivrel_ide.h"
 #include "editor/frm_main.h"
 #include "editor/status_panels.h"
 #include "tools/map_events/map_events_model.h"
+#include "ui_common/string_table.h"
+#include "ui_common/ui_texts.h"
 
 namespace korvex {
 
@@ -137,7 +142,37 @@ void RomToolWindows::ShowRomResizer() {
   EnsureRomResizer()->Open();
 }
 
+void RomToolWindows::CaretMoved() {
+  const FrmIvrelIDE* doc = main_->ActiveDocument();
+  if (!doc || !doc->CurrentSlotIsRom() || doc->LoadedFile().isEmpty()) return;
+  const std::set<std::uint32_t> offsets =
+      OrgOffsetsOf(doc->txtCode()->textCursor().block().text().toStdString());
+  if (offsets.empty()) return;
+  // Read once per file state, not per keystroke.
+  const QFileInfo info(doc->LoadedFile());
+  if (cached_tables_.RomPath() != doc->LoadedFile() || cached_time_ != info.lastModified() ||
+      cached_size_ != info.size()) {
+    cached_tables_.Load(doc->LoadedFile());
+    cached_time_ = info.lastModified();
+    cached_size_ = info.size();
+  }
+  if (!cached_tables_.Tables()) return;
+  QStringList users;
+  for (const maps::MapEntry& map : cached_tables_.Tables()->maps) {
+    for (const maps::MapEvent& event : map.events) {
+      if (event.script && offsets.count(*event.script))
+        users << MapEventsModel::EventTitle(event) + QStringLiteral(" (") +
+                     MapEventsModel::MapTitle(map) + u')';
+    }
+  }
+  if (!users.isEmpty())
+    main_->Status()->ShowMessage(Txt(txt::kPointedToBy) + u' ' + users.join(QStringLiteral("; ")));
+}
+
 void RomToolWindows::DocumentActivated() {
+  if (FrmIvrelIDE* doc = main_->ActiveDocument())
+    connect(doc->txtCode(), &QPlainTextEdit::cursorPositionChanged, this,
+            &RomToolWindows::CaretMoved, Qt::UniqueConnection);
   // Both are told: a Resizer left enabled for a script document would offer
   // buttons that cannot act.
   const QString file = ActiveFile();

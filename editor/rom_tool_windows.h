@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
@@ -35,6 +36,9 @@ class RomToolWindows : public QObject {
   void DocumentCompiled(const std::vector<DynamicLabel>& labels);
   // The active document, or its current slot, changed.
   void DocumentActivated();
+  // The caret on an "#org 0x..." line of a ROM document: the status bar names
+  // the events that point there.
+  void CaretMoved();
 
   FrmHexViewer* HexViewer() const { return hex_viewer_; }
   FrmRomResizer* RomResizer() const { return rom_resizer_; }
@@ -56,6 +60,10 @@ class RomToolWindows : public QObject {
   QPointer<FrmBatchCompiler> batch_compiler_;
   QPointer<FrmMapEvents> map_events_;
   std::map<QString, std::uint32_t> compiled_labels_;
+  // The map tables of the last ROM asked, kept while its size and time stay.
+  MapEventsModel cached_tables_;
+  QDateTime cached_time_;
+  qint64 cached_size_ = -1;
 };
 
 }  // namespace korvex

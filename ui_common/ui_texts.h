@@ -245,6 +245,7 @@ inline constexpr int kOldPointer = 18517;
 inline constexpr int kNewPointer = 18518;
 inline constexpr int kNotOffsetOrLabel = 18519;
 inline constexpr int kRomNotWritten = 18520;
+inline constexpr int kPointedToBy = 18521;
 inline constexpr int kAssemblyFiles = 18652;
 inline constexpr int kExportNeedsRomAndOffset = 18653;
 

@@ -6,12 +6,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QTreeWidget>
 
 #include "editor/code_edit.h"
 #include "editor/document_commands.h"
 #include "editor/menu_names.h"
 #include "editor/rom_tool_windows.h"
+#include "editor/status_panels.h"
 #include "support/dialog_driver.h"
 #include "support/map_rom_builder.h"
 #include "support/window_fixture.h"
@@ -277,6 +279,24 @@ class MapEventsTest : public QObject {
     QCOMPARE(WindowFixture::ReadAll(rom_), expected);
     QCOMPARE(EventItem(0, 1)->text(2), QStringLiteral("0x007800"));
     QVERIFY(before != compiled);
+  }
+
+  void statusNamesTheEventsPointingAtAnOrgLine() {
+    QVERIFY(f_.window->LoadNewDoc(false, rom_, false));
+    f_.Doc()->txtCode()->setPlainText(QStringLiteral("#org 0x1100\nend\n#org 0x1200\nend"));
+    QTextCursor cursor = f_.Doc()->txtCode()->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    f_.Doc()->txtCode()->setTextCursor(cursor);
+    cursor.movePosition(QTextCursor::Start);
+    f_.Doc()->txtCode()->setTextCursor(cursor);
+    QCOMPARE(f_.window->Status()->Panel(1)->accessibleName(),
+             QStringLiteral("Pointed to by: Sign 1 (Bank 0, Map 0); Person 1 (Bank 0, Map 1)"));
+    // An offset no event uses leaves the status as it was.
+    f_.window->Status()->ShowMessage(QStringLiteral("kept"));
+    cursor.movePosition(QTextCursor::NextBlock);
+    cursor.movePosition(QTextCursor::NextBlock);
+    f_.Doc()->txtCode()->setTextCursor(cursor);
+    QCOMPARE(f_.window->Status()->Panel(1)->accessibleName(), QStringLiteral("kept"));
   }
 };
 
