@@ -252,6 +252,7 @@ bool DocumentCommandHost::Compile(FrmIvrelIDE* doc, bool debug) {
     return false;
   }
   emit doc->StatusMessage(TimedStatus(txt::kScriptCompiledIn, result.elapsed_seconds));
+  if (!debug) emit Compiled(doc, result.labels);
   CompilerOutputModel::CompileContext context;
   context.debug = debug;
   context.log_enabled = request.log_enabled;

@@ -96,6 +96,8 @@ class DocumentCommandHost : public QObject {
   void DocumentChanged(korvex::FrmIvrelIDE* doc);
   // A failed compile: the status bar goes back to its welcome text.
   void CompileFailed();
+  // A compile wrote the ROM: lists of its scripts read it again.
+  void Compiled(korvex::FrmIvrelIDE* doc, const std::vector<korvex::DynamicLabel>& labels);
   // Ctrl+Shift+H on a selected offset or ROM pointer: the Hex Viewer shows it.
   void HexViewerRequested(std::uint32_t offset);
 

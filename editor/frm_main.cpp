@@ -107,6 +107,12 @@ FrmMain::FrmMain(const QString& settings_path, QWidget* parent)
           &RomToolWindows::ShowRomResizer);
   connect(Action(menu::kBatchCompiler), &QAction::triggered, rom_tools_,
           &RomToolWindows::ShowBatchCompiler);
+  connect(Action(menu::kMapEvents), &QAction::triggered, rom_tools_,
+          &RomToolWindows::ShowMapEvents);
+  connect(doc_commands_, &DocumentCommandHost::Compiled, rom_tools_,
+          [this](FrmIvrelIDE*, const std::vector<DynamicLabel>& labels) {
+            rom_tools_->DocumentCompiled(labels);
+          });
   search_windows_ = new SearchWindows(this);
   live_update_ = new LiveUpdateWindow(this);
   connect(Action(menu::kExportPret), &QAction::triggered, this,
@@ -462,6 +468,7 @@ void FrmMain::RefreshMenus() {
   // Also what lets Ctrl+H and Ctrl+R through: a disabled item takes no shortcut.
   Action(menu::kHexViewer)->setEnabled(doc->Model()->CurrentSlotIsRom());
   Action(menu::kRomResizer)->setEnabled(doc->Model()->CurrentSlotIsRom());
+  Action(menu::kMapEvents)->setEnabled(doc->Model()->CurrentSlotIsRom());
   file_commands_->RefreshDocumentItems(doc);
 }
 

@@ -89,6 +89,7 @@ inline constexpr char kTextAdjuster[] = "mnuTextAdjuster";
 inline constexpr char kToolsSeparator1[] = "-mnuToolsSeparator1";
 inline constexpr char kHexViewer[] = "mnuHexViewer";
 inline constexpr char kRomResizer[] = "mnuRomResizer";
+inline constexpr char kMapEvents[] = "mnuMapEvents";
 inline constexpr char kToolsSeparator2[] = "-mnuToolsSeparator2";
 inline constexpr char kGapscan[] = "mnuGapscan";
 inline constexpr char kDravik[] = "mnuDravik";

@@ -103,6 +103,8 @@ constexpr MenuRow kRows[] = {
     {menu::kToolsSeparator1, menu::kTools, 0, "", "", R::kNone},
     {menu::kHexViewer, menu::kTools, 14000, "", "Ctrl+H", R::kDisabled},
     {menu::kRomResizer, menu::kTools, 65, "", "Ctrl+R", R::kDisabled},
+    // Ctrl+M is the menu bar switch; Shift+M is no document command.
+    {menu::kMapEvents, menu::kTools, 18500, "", "Ctrl+Shift+M", R::kDisabled},
     {menu::kToolsSeparator2, menu::kTools, 0, "", "", R::kNone},
     {menu::kGapscan, menu::kTools, 0, "Gapscan", "", R::kDisabled},
     {menu::kDravik, menu::kTools, 0, "Dravik", "", R::kDisabled},

@@ -1,11 +1,17 @@
 #include "editor/rom_tool_windows.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QTextBlock>
 
+#include "editor/code_edit.h"
 #include "editor/document_commands.h"
 #include "editor/frm_ivrel_ide.h"
 #include "editor/frm_main.h"
 #include "editor/status_panels.h"
+#include "tools/map_events/map_events_model.h"
+#include "ui_common/string_table.h"
+#include "ui_common/ui_texts.h"
 
 namespace korvex {
 
@@ -70,6 +76,56 @@ void RomToolWindows::ShowBatchCompiler() {
   batch->DocumentActivated(ActiveFile());
 }
 
+FrmMapEvents* RomToolWindows::EnsureMapEvents() {
+  if (!map_events_) {
+    map_events_ = new FrmMapEvents(main_);
+    map_events_->SetLabels(compiled_labels_);
+    connect(map_events_, &FrmMapEvents::DecompileRequested, this, &RomToolWindows::DecompileEvent);
+  }
+  return map_events_;
+}
+
+void RomToolWindows::ShowMapEvents() {
+  const FrmIvrelIDE* doc = main_->ActiveDocument();
+  if (!doc || !doc->Model()->CurrentSlotIsRom()) return;
+  FrmMapEvents* window = EnsureMapEvents();
+  TellMapEvents();
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+// The window lists the active document's ROM and marks its "#org" offsets.
+void RomToolWindows::TellMapEvents() {
+  const FrmIvrelIDE* doc = main_->ActiveDocument();
+  const bool rom = doc && doc->Model()->CurrentSlotIsRom();
+  // The editor's text breaks its lines with paragraph separators.
+  QString text = doc ? doc->Model()->Text() : QString();
+  text.replace(QChar::ParagraphSeparator, u'\n');
+  map_events_->DocumentActivated(rom ? doc->Model()->LoadedFile() : QString(),
+                                 OrgOffsetsOf(text.toStdString()));
+}
+
+void RomToolWindows::DocumentCompiled(const std::vector<DynamicLabel>& labels) {
+  compiled_labels_.clear();
+  for (const DynamicLabel& label : labels)
+    compiled_labels_[QString::fromStdString(label.label)] = label.offset;
+  if (map_events_) map_events_->SetLabels(compiled_labels_);
+  if (!map_events_ || !map_events_->isVisible()) return;
+  map_events_->Reload();
+  TellMapEvents();
+}
+
+// As Enter in the offset box: the same checks and the same question about
+// unsaved edits.
+void RomToolWindows::DecompileEvent(std::uint32_t offset) {
+  FrmIvrelIDE* doc = main_->ActiveDocument();
+  if (!doc || !doc->Model()->CurrentSlotIsRom()) return;
+  doc->txtOffset()->setText(QString::number(offset, 16).toUpper().rightJustified(6, u'0'));
+  main_->DocCommands()->DecompileAtOffset(doc);
+  TellMapEvents();
+}
+
 void RomToolWindows::ShowHexViewer() {
   const FrmIvrelIDE* doc = main_->ActiveDocument();
   if (!doc || !doc->Model()->CurrentSlotIsRom()) return;
@@ -86,13 +142,44 @@ void RomToolWindows::ShowRomResizer() {
   EnsureRomResizer()->Open();
 }
 
+void RomToolWindows::CaretMoved() {
+  const FrmIvrelIDE* doc = main_->ActiveDocument();
+  if (!doc || !doc->Model()->CurrentSlotIsRom() || doc->Model()->LoadedFile().isEmpty()) return;
+  const std::set<std::uint32_t> offsets =
+      OrgOffsetsOf(doc->txtCode()->textCursor().block().text().toStdString());
+  if (offsets.empty()) return;
+  // Read once per file state, not per keystroke.
+  const QFileInfo info(doc->Model()->LoadedFile());
+  if (cached_tables_.RomPath() != doc->Model()->LoadedFile() ||
+      cached_time_ != info.lastModified() || cached_size_ != info.size()) {
+    cached_tables_.Load(doc->Model()->LoadedFile());
+    cached_time_ = info.lastModified();
+    cached_size_ = info.size();
+  }
+  if (!cached_tables_.Tables()) return;
+  QStringList users;
+  for (const maps::MapEntry& map : cached_tables_.Tables()->maps) {
+    for (const maps::MapEvent& event : map.events) {
+      if (event.script && offsets.count(*event.script))
+        users << MapEventsModel::EventTitle(event) + QStringLiteral(" (") +
+                     MapEventsModel::MapTitle(map) + u')';
+    }
+  }
+  if (!users.isEmpty())
+    main_->Status()->ShowMessage(Txt(txt::kPointedToBy) + u' ' + users.join(QStringLiteral("; ")));
+}
+
 void RomToolWindows::DocumentActivated() {
+  if (FrmIvrelIDE* doc = main_->ActiveDocument())
+    connect(doc->txtCode(), &QPlainTextEdit::cursorPositionChanged, this,
+            &RomToolWindows::CaretMoved, Qt::UniqueConnection);
   // Both are told: a Resizer left enabled for a script document would offer
   // buttons that cannot act.
   const QString file = ActiveFile();
   if (hex_viewer_ && hex_viewer_->isVisible()) hex_viewer_->DocumentActivated(file);
   if (rom_resizer_ && rom_resizer_->isVisible()) rom_resizer_->DocumentActivated(file);
   if (batch_compiler_ && batch_compiler_->isVisible()) batch_compiler_->DocumentActivated(file);
+  if (map_events_ && map_events_->isVisible()) TellMapEvents();
 }
 
 }  // namespace korvex

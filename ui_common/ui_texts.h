@@ -223,6 +223,29 @@ inline constexpr int kUpdateTooLarge = 18150;
 // Text Adjuster: the caret line's width in pixels, per game.
 inline constexpr int kLineWidthInPixels = 18470;
 inline constexpr int kLineWidthHint = 18471;
+// Map Events window and Set Script.
+inline constexpr int kMapEvents = 18500;
+inline constexpr int kMapEventsFilter = 18501;
+inline constexpr int kEventHeading = 18502;
+inline constexpr int kPositionHeading = 18503;
+inline constexpr int kScriptHeading = 18504;
+inline constexpr int kBankWord = 18505;
+inline constexpr int kMapWord = 18506;
+inline constexpr int kMapScriptWord = 18507;
+inline constexpr int kPersonWord = 18508;
+inline constexpr int kTriggerWord = 18509;
+inline constexpr int kSignWord = 18510;
+inline constexpr int kNoMapTable = 18511;
+inline constexpr int kMapEventsNeedRom = 18512;
+inline constexpr int kMapCount = 18513;
+inline constexpr int kUsedByDocument = 18514;
+inline constexpr int kSetScript = 18515;
+inline constexpr int kNewScriptPrompt = 18516;
+inline constexpr int kOldPointer = 18517;
+inline constexpr int kNewPointer = 18518;
+inline constexpr int kNotOffsetOrLabel = 18519;
+inline constexpr int kRomNotWritten = 18520;
+inline constexpr int kPointedToBy = 18521;
 inline constexpr int kAssemblyFiles = 18652;
 inline constexpr int kExportNeedsRomAndOffset = 18653;
 

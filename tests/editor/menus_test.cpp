@@ -69,6 +69,7 @@ class MenusTest : public QObject {
     row("mnuDecompileOptions", "Decompile Options", "Ctrl+D", true, false);
     row("mnuHexViewer", "Hex Viewer", "Ctrl+H", false, false);
     row("mnuRomResizer", "ROM Resizer", "Ctrl+R", false, false);
+    row("mnuMapEvents", "Map Events", "Ctrl+Shift+M", false, false);
     row("mnuBatchCompiler", "Batch Compiler", "Ctrl+B", true, false);
     row("mnuGapscan", "Gapscan", "", false, false);
     row("mnuDravik", "Dravik", "", false, false);
