@@ -1,6 +1,7 @@
 // Edit ▸ Undo Last Compile and Redo Last Compile in a real main window, on a
 // real ROM compiled from a real document, with the undo history in a folder of
 // the test's own.
+#include "ui_common/script_document.h"
 #include "editor/compile_undo.h"
 
 #include <QAction>
@@ -40,8 +41,8 @@ class CompileUndoTest : public QObject {
     connect(doc, &FrmIvrelIDE::StatusMessage, this, [&status](const QString& s) { status = s; });
 
     // Nothing compiled yet: both items off.
-    doc->SetSlotPath(FrmIvrelIDE::kRomSlot, rom);
-    doc->SetFileIndex(FrmIvrelIDE::kRomSlot);
+    doc->Model()->SetSlotPath(ScriptDocument::kRomSlot, rom);
+    doc->Model()->SetFileIndex(ScriptDocument::kRomSlot);
     OpenEditMenu();
     QVERIFY(!Undo()->isEnabled());
     QVERIFY(!Redo()->isEnabled());

@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTreeWidget>
 
+#include "ui_common/script_document.h"
 #include "editor/code_edit.h"
 #include "editor/document_commands.h"
 #include "editor/menu_names.h"
@@ -153,7 +154,7 @@ class MapEventsTest : public QObject {
       QTest::keyClick(Tree(), Qt::Key_Return);
       QCOMPARE(driver.Pending(), 0);
     }
-    QCOMPARE(f_.Doc()->Text(), QStringLiteral("draft"));
+    QCOMPARE(f_.Doc()->Model()->Text(), QStringLiteral("draft"));
 
     // No: the script replaces the draft, and the events it places are named.
     {
@@ -163,7 +164,7 @@ class MapEventsTest : public QObject {
       QCOMPARE(driver.Pending(), 0);
     }
     QCOMPARE(f_.Doc()->txtOffset()->text(), QStringLiteral("001000"));
-    QVERIFY2(f_.Doc()->Text().contains(QStringLiteral("0x1000")), qPrintable(f_.Doc()->Text()));
+    QVERIFY2(f_.Doc()->Model()->Text().contains(QStringLiteral("0x1000")), qPrintable(f_.Doc()->Model()->Text()));
     QCOMPARE(Window()->lblUsedBy()->text(),
              QStringLiteral("Used by this document: Map script 1 [4: 0x4010 = 1] (Bank 0, Map 0); "
                             "Person 1 (Bank 0, Map 0)"));
@@ -179,7 +180,7 @@ class MapEventsTest : public QObject {
     QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(Tree()->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(f_.Doc()->txtOffset()->text(), QStringLiteral("001100"));
-    QVERIFY(f_.Doc()->Text().contains(QStringLiteral("0x1100")));
+    QVERIFY(f_.Doc()->Model()->Text().contains(QStringLiteral("0x1100")));
     QVERIFY(EventItem(1, 0)->font(0).bold());
     QVERIFY(EventItem(0, 4)->font(0).bold());
     QVERIFY(!EventItem(0, 1)->font(0).bold());
@@ -193,11 +194,11 @@ class MapEventsTest : public QObject {
   void followsTheDocumentAndReadsAgainAfterACompile() {
     OpenByKey();
     // The script slot: no ROM, nothing listed.
-    f_.Doc()->SetFileIndex(FrmIvrelIDE::kScriptSlot);
+    f_.Doc()->Model()->SetFileIndex(ScriptDocument::kScriptSlot);
     QVERIFY(!f_.A(menu::kMapEvents)->isEnabled());
     QVERIFY(!Window()->isEnabled());
     QCOMPARE(Tree()->topLevelItemCount(), 0);
-    f_.Doc()->SetFileIndex(FrmIvrelIDE::kRomSlot);
+    f_.Doc()->Model()->SetFileIndex(ScriptDocument::kRomSlot);
     QVERIFY(Window()->isEnabled());
     QCOMPARE(Tree()->topLevelItemCount(), 1);
 
