@@ -18,6 +18,7 @@
 #include "editor/live_checking.h"
 #include "editor/problem_marks.h"
 #include "ui_common/script_codec.h"
+#include "ui_common/script_document.h"
 
 using korvex::FrmIvrelIDE;
 
@@ -55,7 +56,7 @@ QString WriteScript(const QTemporaryDir& dir, const QByteArray& bytes) {
 }
 
 void Load(FrmIvrelIDE& doc, const QString& path) {
-  doc.Model()->SetFileIndex(ScriptDocument::kScriptSlot);
+  doc.Model()->SetFileIndex(korvex::ScriptDocument::kScriptSlot);
   doc.Model()->SetLoadedFile(path);
   doc.LoadFile();
 }

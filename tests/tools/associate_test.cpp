@@ -191,7 +191,8 @@ class AssociateTest : public QObject {
     const QString entry = DesktopEntryText({.name = QStringLiteral("Korvex"),
                                             .exec = exec,
                                             .icon = QStringLiteral("korvex-files"),
-                                            .mime_types = {QStringLiteral("text/x-ivrel-code")}});
+                                            .mime_types = {QStringLiteral("text/x-ivrel-code")},
+                                            .kept_default = {}});
     QCOMPARE(DesktopExecProgram(DesktopEntryValue(entry, QStringLiteral("Exec"))), program);
     const QString validator =
         QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
