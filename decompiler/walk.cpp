@@ -102,7 +102,8 @@ void Walker::ReadScript(std::size_t index) {
     level_script_ = false;
   } else {
     if (settings_.trace != nullptr) {
-      traced = &settings_.trace->scripts.emplace_back(offset);
+      traced = &settings_.trace->scripts.emplace_back();
+      traced->offset = offset;
       traced->end = offset;
     }
     std::uint8_t opcode = Byte();
