@@ -55,7 +55,7 @@ QString WriteScript(const QTemporaryDir& dir, const QByteArray& bytes) {
 }
 
 void Load(FrmIvrelIDE& doc, const QString& path) {
-  doc.Model()->SetFileIndex(ScriptDocument::kScriptSlot);
+  doc.Model()->SetFileIndex(korvex::ScriptDocument::kScriptSlot);
   doc.Model()->SetLoadedFile(path);
   doc.LoadFile();
 }

@@ -163,7 +163,7 @@ class DocumentCommandsTest : public QObject {
     }
     QCOMPARE(ReadAll(target), QByteArray("EventScript_000800::\n\tend\n"));
     QCOMPARE(ReadAll(rom), before);
-    QCOMPARE(doc_->Text(), QString("my text"));
+    QCOMPARE(doc_->Model()->Text(), QString("my text"));
     // Cancelling the file dialog writes nothing.
     QVERIFY(QFile::remove(target));
     DialogDriver cancel;
