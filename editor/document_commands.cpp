@@ -310,9 +310,7 @@ bool DocumentCommandHost::ExportPretScript(FrmIvrelIDE* doc) {
     return false;
   }
   const std::uint32_t at =
-      doc->Model()
-          ->MakeDecompileRequest(offset, settings_.decompile, false, ProgramFolderPath())
-          .offset;
+      doc->Model()->MakeDecompileRequest(offset, Options(), false, ProgramFolderPath()).offset;
   QFileDialog dialog(main_);
   dialog.setObjectName(QStringLiteral("dlgExportPret"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -45,6 +46,11 @@ FrmIvrelIDE::FrmIvrelIDE(QWidget* parent) : QWidget(parent) {
 
   toolbar_ = new DocumentToolbar(this);
   txt_code_ = new CodeEdit(this);
+  // The box shows and edits the model's text itself; it gets it before its
+  // font, so the font reaches that text.
+  QTextDocument* text = model_->TextDocument();
+  text->setDocumentLayout(new QPlainTextDocumentLayout(text));
+  txt_code_->setDocument(text);
   txt_code_->setFont(EditorFont(QString::fromLatin1(kDefaultFontName), kDefaultFontPoints));
 
   auto* layout = new QVBoxLayout(this);
@@ -53,13 +59,11 @@ FrmIvrelIDE::FrmIvrelIDE(QWidget* parent) : QWidget(parent) {
   layout->addWidget(toolbar_->Bar());
   layout->addWidget(txt_code_, 1);
 
-  QTextDocument* doc = txt_code_->document();
-  connect(doc, &QTextDocument::contentsChange, this, &FrmIvrelIDE::OnContentsChange);
   connect(txt_code_, &QPlainTextEdit::textChanged, this, &FrmIvrelIDE::OnTextChanged);
   // Coloured after the history has seen the change: formatting is no edit.
   highlighter_ = new IvrelHighlighter(txt_code_);
   pic_quick_info_ = new QuickInfoBox(this, txt_code_);
-  feeder_ = new TextFeeder(txt_code_, [this](const QString& piece) { AppendLoaded(piece); });
+  feeder_ = new TextFeeder(txt_code_, model_, [this](qsizetype chars) { AppendLoaded(chars); });
   connect(feeder_, &TextFeeder::Finished, this, [this](qint64 ms) {
     ShowLoadTime(ms);
     ShowCaretStatus();
@@ -101,6 +105,10 @@ FrmIvrelIDE::FrmIvrelIDE(QWidget* parent) : QWidget(parent) {
 FrmIvrelIDE::~FrmIvrelIDE() {
   // Nothing more goes into a box that is on its way out.
   feeder_->Cancel();
+  // What shows the text goes before the model that holds it (the model, made
+  // first, would otherwise go first).
+  delete pic_quick_info_;
+  delete txt_code_;
 }
 
 DocumentAccess FrmIvrelIDE::Access() const {
@@ -133,48 +141,6 @@ void FrmIvrelIDE::ShowSlots() {
   list->setToolTip(tip);
 }
 
-// --- Keeping the model's text in step with the box ---------------------------
-
-void FrmIvrelIDE::OnContentsChange(int position, int removed, int added) {
-  PendingChange& p = pending_;
-  if (!p.any) {
-    p = {true, position, position + added, qsizetype(added) - removed};
-    return;
-  }
-  // Grow the range so it covers this change too, in the new text's positions.
-  qsizetype end = p.end;
-  if (end > position) end = end >= position + removed ? end - removed + added : position + added;
-  p.start = std::min<qsizetype>(p.start, position);
-  p.end = std::max<qsizetype>(end, position + added);
-  p.growth += qsizetype(added) - removed;
-}
-
-// Hands the box's changes to the model; false when the text did not change.
-bool FrmIvrelIDE::TakeBoxChange() {
-  // Text the model takes whole is no change of it.
-  if (!pending_.any || taking_whole_text_) return false;
-  const PendingChange p = pending_;
-  pending_ = {};
-  QTextDocument* doc = txt_code_->document();
-  // Lines of a large file still on their way are the model's already.
-  const qsizetype length = doc->characterCount() - 1 + feeder_->Remaining();
-  const QString& text = model_->Text();
-  qsizetype end = std::min(p.end, length);
-  qsizetype old_length = std::min(p.end - p.growth, text.size()) - p.start;
-  if (p.start < 0 || old_length < 0 || end < p.start ||
-      text.size() - old_length + (end - p.start) != length) {
-    QString full = doc->toRawText();
-    full += feeder_->Rest();
-    if (full == text) return false;
-    model_->SetWholeText(full);
-    return true;
-  }
-  QTextCursor range(doc);
-  range.setPosition(static_cast<int>(p.start));
-  range.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
-  return model_->ReplaceRange(p.start, old_length, range.selectedText());
-}
-
 // --- Text changes and history --------------------------------------------------
 
 CaretPos FrmIvrelIDE::Caret() {
@@ -182,13 +148,8 @@ CaretPos FrmIvrelIDE::Caret() {
 }
 
 void FrmIvrelIDE::OnTextChanged() {
-  if (taking_whole_text_) {
-    // The model takes the same text whole: copying it out of the box again
-    // would double the cost of loading a large file.
-    pending_ = {};
-    return;
-  }
-  if (!TakeBoxChange()) return;
+  // Text the model puts in itself (a file, a replacement) is no edit.
+  if (!model_->TakeTextChange()) return;
   if (!model_->IgnoreChanges() && !ScriptDocument::Loading()) ShowCaretStatus();
   model_->TextChanged(Caret(), txt_code_->IsTyping());
 }
@@ -281,19 +242,12 @@ bool FrmIvrelIDE::LoadFile() {
   timer.start();
   feeder_->Cancel();
   // A large file shows its first lines at once; the rest follows between
-  // events (the model takes it all now).
-  const QString& text = read.script.text;
-  const qsizetype first = TextFeeder::FirstPart(text);
-  {
-    ScriptDocument::LoadingScope loading;
-    txt_code_->setUpdatesEnabled(false);
-    taking_whole_text_ = true;
-    txt_code_->setPlainText(first < text.size() ? text.left(first) : text);
-    taking_whole_text_ = false;
-  }
-  model_->TakeLoaded(path, read.script);
-  if (first < text.size()) {
-    feeder_->Start(text, first, timer);
+  // events (the model has it all now).
+  txt_code_->setUpdatesEnabled(false);
+  model_->TakeLoaded(path, read.script, TextFeeder::FirstPart(read.script.text));
+  CaretToStart();
+  if (feeder_->Active()) {
+    feeder_->Start(timer);
   } else {
     ShowLoadTime(timer.elapsed());
   }
@@ -313,21 +267,14 @@ void FrmIvrelIDE::FinishLoading() {
   feeder_->Finish();
 }
 
-void FrmIvrelIDE::AppendLoaded(const QString& piece) {
-  QTextDocument* doc = txt_code_->document();
-  QTextCursor end(doc);
+void FrmIvrelIDE::AppendLoaded(qsizetype chars) {
+  QTextCursor end(txt_code_->document());
   end.movePosition(QTextCursor::End);
   // A caret at the end stays where the user put it, not after the new lines.
   const QTextCursor caret = txt_code_->textCursor();
   const int caret_at = caret.position();
   const bool caret_at_end = !caret.hasSelection() && caret_at == end.position();
-  {
-    ScriptDocument::LoadingScope loading;
-    taking_whole_text_ = true;
-    end.insertText(piece);
-    taking_whole_text_ = false;
-  }
-  pending_ = {};
+  model_->PlaceWaiting(chars);
   if (caret_at_end) {
     QTextCursor back = txt_code_->textCursor();
     back.setPosition(caret_at);
@@ -408,14 +355,14 @@ void FrmIvrelIDE::NewTabTemplate() {
 
 void FrmIvrelIDE::ReplaceText(const QString& text) {
   feeder_->Cancel();
-  {
-    ScriptDocument::LoadingScope loading;
-    taking_whole_text_ = true;
-    txt_code_->setPlainText(text);
-    taking_whole_text_ = false;
-  }
   model_->TakeReplacement(text);
+  CaretToStart();
   ShowCaretStatus();
+}
+
+void FrmIvrelIDE::CaretToStart() {
+  txt_code_->setTextCursor(QTextCursor(txt_code_->document()));
+  txt_code_->ensureCursorVisible();
 }
 
 void FrmIvrelIDE::OnFileDropped(const QString& path) {

@@ -29,9 +29,7 @@ class FrmIvrelIDE : public QWidget {
   explicit FrmIvrelIDE(QWidget* parent = nullptr);
   ~FrmIvrelIDE() override;
 
-  // What the document knows and decides; the view shows it. The model takes
-  // each change of the text box when the box reports it, so in the middle of
-  // an edit (a slot of the selection, say) it still holds the text before it.
+  // What the document knows and decides, its text included; the view shows it.
   ScriptDocument* Model() const { return model_; }
 
   // The model with the caret and selection of this view: what a command needs.
@@ -90,15 +88,14 @@ class FrmIvrelIDE : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void OnContentsChange(int position, int removed, int added);
   void OnTextChanged();
-  bool TakeBoxChange();
   CaretPos Caret();
   void TakeClickState();
   void ShowCaretStatus();
   void ApplyStep(const UndoHistory::Step& step);
   void OnFileDropped(const QString& path);
-  void AppendLoaded(const QString& piece);
+  void AppendLoaded(qsizetype chars);
+  void CaretToStart();
   void ShowLoadTime(qint64 ms);
   void ShowSlots();
   QString AskSaveAsPath();
@@ -111,18 +108,8 @@ class FrmIvrelIDE : public QWidget {
   TextFeeder* feeder_ = nullptr;
 
   bool has_focus_ = false;
-  bool taking_whole_text_ = false;  // the model is handed the whole text itself
   int actual_line_ = 0;
   int actual_column_ = 0;
-
-  // The box's changes since the model last took them, as one range, so the
-  // model's text follows without copying the whole document out of the box.
-  struct PendingChange {
-    bool any = false;
-    qsizetype start = 0;
-    qsizetype end = 0;     // end of the changed range in the new text
-    qsizetype growth = 0;  // new length minus old length
-  } pending_;
 };
 
 }  // namespace korvex

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "ui_common/script_codec.h"
+#include "ui_common/script_document.h"
 
 namespace korvex {
 
@@ -31,7 +32,7 @@ constexpr qint64 kLongestQuietMs = 250;
 
 // The end of a piece: the line break at or after `at`, so the box's last line
 // is always whole; the text's end when there is none.
-qsizetype LineEndFrom(const QString& text, qsizetype at) {
+qsizetype LineEndFrom(QStringView text, qsizetype at) {
   if (at >= text.size()) return text.size();
   const qsizetype end = text.indexOf(QChar(kBlockSeparator), at);
   return end < 0 ? text.size() : end;
@@ -39,8 +40,9 @@ qsizetype LineEndFrom(const QString& text, qsizetype at) {
 
 }  // namespace
 
-TextFeeder::TextFeeder(QPlainTextEdit* box, std::function<void(const QString&)> append)
-    : QObject(box), box_(box), append_(std::move(append)) {
+TextFeeder::TextFeeder(QPlainTextEdit* box, ScriptDocument* model,
+                       std::function<void(qsizetype)> place)
+    : QObject(box), box_(box), model_(model), place_(std::move(place)) {
   tmr_slice_ = new QTimer(this);
   tmr_slice_->setSingleShot(true);
   tmr_slice_->setInterval(0);
@@ -56,11 +58,14 @@ qsizetype TextFeeder::FirstPart(const QString& text, qsizetype first_chars) {
   return LineEndFrom(text, first_chars);
 }
 
-void TextFeeder::Start(const QString& text, qsizetype from, QElapsedTimer since) {
-  Cancel();
-  if (from >= text.size()) return;
-  text_ = text;
-  from_ = from;
+bool TextFeeder::Active() const {
+  return model_ && !model_->WaitingText().isEmpty();
+}
+
+void TextFeeder::Start(QElapsedTimer since) {
+  ++run_;
+  tmr_slice_->stop();
+  if (!Active()) return;
   started_ = since;
   last_slice_.start();
   qApp->installEventFilter(this);
@@ -71,21 +76,17 @@ void TextFeeder::Cancel() {
   ++run_;
   tmr_slice_->stop();
   if (qApp) qApp->removeEventFilter(this);  // nothing when it is not installed
-  text_.clear();
-  from_ = 0;
+  if (model_) model_->DropWaiting();
 }
 
 void TextFeeder::Put(qsizetype chars) {
-  const qsizetype end = LineEndFrom(text_, from_ + chars);
-  // While the piece goes in, Rest() still holds it: the box and the rest
-  // together are the whole text before and after, never in between.
+  const qsizetype end = LineEndFrom(model_->WaitingText(), chars);
   const quint64 run = run_;
   putting_ = true;
-  append_(text_.mid(from_, end - from_));
+  place_(end);
   putting_ = false;
   if (run != run_) return;  // cancelled meanwhile: the box has other text now
-  from_ = end;
-  if (from_ >= text_.size()) {
+  if (!Active()) {
     const qint64 elapsed = started_.elapsed();
     Cancel();
     emit Finished(elapsed);
@@ -113,7 +114,7 @@ void TextFeeder::Slice() {
 
 void TextFeeder::Finish() {
   if (!Active() || putting_) return;
-  Put(text_.size());
+  Put(model_->WaitingText().size());
 }
 
 bool TextFeeder::InsideLoadedText(QObject* watched, QEvent* event) const {

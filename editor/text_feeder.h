@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -18,24 +19,24 @@ class QTimer;
 // the whole text. Code that needs the whole box calls Finish().
 namespace korvex {
 
+class ScriptDocument;
+
 class TextFeeder : public QObject {
   Q_OBJECT
  public:
-  // `append` puts one piece at the end of the box's text.
-  TextFeeder(QPlainTextEdit* box, std::function<void(const QString&)> append);
+  // The lines wait in `model`; `place` puts the next `chars` of them at the
+  // end of the box's text.
+  TextFeeder(QPlainTextEdit* box, ScriptDocument* model, std::function<void(qsizetype)> place);
   ~TextFeeder() override;
 
   // The first part of `text` a box should get at once: whole lines up to about
   // `first_chars` characters; all of it when it is short.
   static qsizetype FirstPart(const QString& text, qsizetype first_chars = kFirstChars);
 
-  // The box holds text.left(from); the rest follows. Finished reports the
-  // time since `since` was started.
-  void Start(const QString& text, qsizetype from, QElapsedTimer since);
-  bool Active() const { return from_ < text_.size(); }
-  // The characters still to come, and how many.
-  QStringView Rest() const { return QStringView(text_).mid(from_); }
-  qsizetype Remaining() const { return text_.size() - from_; }
+  // The model's waiting lines follow. Finished reports the time since `since`
+  // was started.
+  void Start(QElapsedTimer since);
+  bool Active() const;
   // Everything that waits, now.
   void Finish();
   // Drops what waits: the box's text is being replaced.
@@ -56,10 +57,9 @@ class TextFeeder : public QObject {
   bool InsideLoadedText(QObject* watched, QEvent* event) const;
 
   QPlainTextEdit* box_;
-  std::function<void(const QString&)> append_;
+  QPointer<ScriptDocument> model_;
+  std::function<void(qsizetype)> place_;
   QTimer* tmr_slice_;
-  QString text_;
-  qsizetype from_ = 0;
   qsizetype piece_ = 16 * 1024;  // grows or shrinks to fit the slice's time
   bool putting_ = false;
   quint64 run_ = 0;  // counts Cancel(): a piece put in across one belongs to no run

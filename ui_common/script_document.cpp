@@ -1,8 +1,13 @@
 #include "ui_common/script_document.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <utility>
 
 #include "core/game.h"
 #include "ui_common/file_kind.h"
@@ -12,6 +17,25 @@
 namespace korvex {
 
 bool ScriptDocument::loading_ = false;
+
+namespace {
+
+// Lays nothing out: the model needs no fonts, so it works without a screen.
+class NoLayout : public QAbstractTextDocumentLayout {
+ public:
+  using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
+  void draw(QPainter*, const PaintContext&) override {}
+  int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
+  int pageCount() const override { return 1; }
+  QSizeF documentSize() const override { return {}; }
+  QRectF frameBoundingRect(QTextFrame*) const override { return {}; }
+  QRectF blockBoundingRect(const QTextBlock&) const override { return {}; }
+
+ protected:
+  void documentChanged(int, int, int) override {}
+};
+
+}  // namespace
 
 DocumentStates ComputeDocumentStates(const DocumentFacts& f) {
   DocumentStates s;
@@ -61,7 +85,13 @@ QString RomDescription(const QString& path) {
          QStringLiteral(" MB");
 }
 
-ScriptDocument::ScriptDocument(QObject* parent) : QObject(parent) {}
+ScriptDocument::ScriptDocument(QObject* parent) : QObject(parent), text_(new QTextDocument(this)) {
+  text_->setUndoRedoEnabled(false);
+  // Without a layout the document would not report its changes; a view puts
+  // its own in place of this one.
+  text_->setDocumentLayout(new NoLayout(text_));
+  connect(text_, &QTextDocument::contentsChange, this, &ScriptDocument::OnContentsChange);
+}
 
 // --- Slots ---------------------------------------------------------------------------
 
@@ -92,15 +122,115 @@ void ScriptDocument::SetCaption(const QString& caption) {
 
 // --- Text ------------------------------------------------------------------------------
 
+void ScriptDocument::OnContentsChange(int position, int removed, int added) {
+  // What the model puts in itself keeps Text() as it was: the waiting lines
+  // only move into the document, and a whole new text sets Text() at once.
+  if (placing_ > 0) return;
+  PendingChange& p = pending_;
+  if (!p.any) {
+    p = {true, position, position + added, qsizetype(added) - removed};
+    return;
+  }
+  // Grow the range so it covers this change too, in the new text's positions.
+  qsizetype end = p.end;
+  if (end > position) end = end >= position + removed ? end - removed + added : position + added;
+  p.start = std::min<qsizetype>(p.start, position);
+  p.end = std::max<qsizetype>(end, position + added);
+  p.growth += qsizetype(added) - removed;
+}
+
+// Brings Text() up to date; false when the document's changes left it the same
+// (colours alone, say). A changed Text() gets a buffer of its own whenever a
+// copy of it is held elsewhere, which is how Find and Replace tell a change.
+bool ScriptDocument::SyncText() const {
+  if (!pending_.any) return false;
+  const PendingChange p = pending_;
+  pending_ = {};
+  const qsizetype shown = text_->characterCount() - 1;
+  const qsizetype length = shown + WaitingText().size();
+  const qsizetype end = std::min(p.end, shown);
+  const qsizetype old_length = std::min(p.end - p.growth, text_read_.size()) - p.start;
+  bool changed = false;
+  if (p.start < 0 || old_length < 0 || end < p.start ||
+      text_read_.size() - old_length + (end - p.start) != length) {
+    QString full = text_->toRawText();
+    full += WaitingText();
+    changed = full != text_read_;
+    if (changed) text_read_ = std::move(full);
+  } else {
+    QTextCursor range(text_);
+    range.setPosition(static_cast<int>(p.start));
+    range.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
+    const QString inserted = range.selectedText();
+    changed = QStringView(text_read_).mid(p.start, old_length) != inserted;
+    if (changed) text_read_.replace(p.start, old_length, inserted);
+  }
+  if (changed) edited_ = true;
+  return changed;
+}
+
+const QString& ScriptDocument::Text() const {
+  SyncText();
+  return text_read_;
+}
+
+bool ScriptDocument::IsEmpty() const {
+  return text_->isEmpty() && WaitingText().isEmpty();
+}
+
 bool ScriptDocument::ReplaceRange(qsizetype start, qsizetype removed, const QString& inserted) {
-  if (start < 0 || removed < 0 || start + removed > text_.size()) return false;
-  if (QStringView(text_).mid(start, removed) == inserted) return false;
-  text_.replace(start, removed, inserted);
+  const QString& text = Text();
+  if (start < 0 || removed < 0 || start + removed > text.size()) return false;
+  if (QStringView(text).mid(start, removed) == inserted) return false;
+  // A range reaching into the waiting lines needs them in the document first.
+  if (start + removed > text.size() - WaitingText().size()) PlaceWaiting(WaitingText().size());
+  QTextCursor range(text_);
+  range.setPosition(static_cast<int>(start));
+  range.setPosition(static_cast<int>(start + removed), QTextCursor::KeepAnchor);
+  range.insertText(inserted);
   return true;
 }
 
+bool ScriptDocument::TakeTextChange() {
+  SyncText();
+  return std::exchange(edited_, false);
+}
+
+template <typename Put>
+void ScriptDocument::Place(Put put) {
+  SyncText();
+  LoadingScope loading;
+  ++placing_;
+  put();
+  --placing_;
+}
+
+void ScriptDocument::PlaceWaiting(qsizetype chars) {
+  chars = std::min(chars, WaitingText().size());
+  if (chars <= 0) return;
+  const QString piece = WaitingText().left(chars).toString();
+  Place([&] {
+    QTextCursor end(text_);
+    end.movePosition(QTextCursor::End);
+    end.insertText(piece);
+  });
+  waiting_from_ += chars;
+  if (waiting_from_ >= waiting_.size()) {
+    waiting_.clear();
+    waiting_from_ = 0;
+  }
+}
+
+void ScriptDocument::DropWaiting() {
+  if (WaitingText().isEmpty()) return;
+  SyncText();
+  text_read_.chop(WaitingText().size());
+  waiting_.clear();
+  waiting_from_ = 0;
+}
+
 void ScriptDocument::TextChanged(CaretPos caret, bool typed) {
-  if (!text_.isEmpty()) {
+  if (!IsEmpty()) {
     if (!loading_) {
       dirty_ = true;
       save_wanted_ = true;
@@ -114,7 +244,7 @@ void ScriptDocument::TextChanged(CaretPos caret, bool typed) {
   if (!loading_) {
     if (!ignore_changes_ && !replacing_) {
       if (typed) {
-        history_.RecordTyping(text_, caret);
+        history_.RecordTyping(Text(), caret);
       } else {
         UpdateStack(caret);
       }
@@ -132,7 +262,7 @@ void ScriptDocument::SetDirty(bool dirty) {
 
 DocumentStates ScriptDocument::States() const {
   DocumentFacts f;
-  f.text_empty = text_.isEmpty();
+  f.text_empty = IsEmpty();
   f.dirty = dirty_;
   f.rom_slot = CurrentSlotIsRom();
   f.script_file = IsScriptKind(FileKind(LoadedFile()));
@@ -145,12 +275,12 @@ DocumentStates ScriptDocument::States() const {
 // --- History -------------------------------------------------------------------------
 
 void ScriptDocument::UpdateStack(CaretPos caret) {
-  history_.Record(text_, caret);
+  history_.Record(Text(), caret);
 }
 
 void ScriptDocument::EndGroupedEdit(CaretPos caret) {
   replacing_ = false;
-  if (text_ == history_.CurrentText()) return;  // nothing was replaced
+  if (Text() == history_.CurrentText()) return;  // nothing was replaced
   UpdateStack(caret);
   // The group may be the first change since loading: Undo is offered now.
   if (!can_undo_ && history_.StackIndex() > 1) can_undo_ = true;
@@ -164,7 +294,7 @@ void ScriptDocument::ClearUndoBuffer() {
 }
 
 void ScriptDocument::TakeClickState(CaretPos caret) {
-  history_.SetClickState(text_, caret);
+  history_.SetClickState(Text(), caret);
 }
 
 std::optional<UndoHistory::Step> ScriptDocument::Undo() {
@@ -211,11 +341,21 @@ ScriptDocument::LoadResult ScriptDocument::ReadScriptFile(const QString& path) {
   return result;
 }
 
-void ScriptDocument::TakeLoaded(const QString& path, const DecodedScript& script) {
+void ScriptDocument::TakeLoaded(const QString& path, const DecodedScript& script,
+                                qsizetype shown_chars) {
   {
     LoadingScope loading;
     ClearUndoBuffer();
-    text_ = script.text;
+    const QString& text = script.text;
+    const qsizetype shown = shown_chars < 0 ? text.size() : std::min(shown_chars, text.size());
+    SyncText();
+    edited_ = false;  // whatever was typed before is gone with the old text
+    waiting_ = shown < text.size() ? text : QString();
+    waiting_from_ = shown < text.size() ? shown : 0;
+    Place([&] { text_->setPlainText(shown < text.size() ? text.left(shown) : text); });
+    // The file's lines are in the document as they are: no copy back out.
+    text_read_ = text;
+    edited_ = false;
     line_break_ = script.line_break;
     UpdateStack({});
   }
@@ -230,9 +370,14 @@ void ScriptDocument::TakeReplacement(const QString& text) {
   {
     LoadingScope loading;
     ClearUndoBuffer();
-    // Lines as the text box separates them.
-    text_ = text;
-    text_.replace(u'\n', QChar(kBlockSeparator));
+    SyncText();
+    edited_ = false;
+    waiting_.clear();
+    waiting_from_ = 0;
+    Place([&] { text_->setPlainText(text); });
+    // Read back: the document decides how each kind of line break becomes one.
+    text_read_ = text_->toRawText();
+    edited_ = false;
     UpdateStack({});
   }
   dirty_ = false;
@@ -253,7 +398,7 @@ QString ScriptDocument::DirectSaveTarget() const {
 ScriptDocument::SaveResult ScriptDocument::SaveTo(const QString& target) {
   SaveResult result;
   QByteArray bytes;
-  if (!EncodeScript(text_, line_break_, &bytes, &result.bad_index)) {
+  if (!EncodeScript(Text(), line_break_, &bytes, &result.bad_index)) {
     result.status = SaveStatus::kUnstorable;
     return result;
   }
@@ -281,7 +426,7 @@ ScriptDocument::SaveResult ScriptDocument::SaveTo(const QString& target) {
 std::optional<CompileRequest> ScriptDocument::MakeCompileRequest(
     bool debug, bool log_enabled, const QString& program_folder) const {
   QByteArray bytes;
-  if (!EncodeScript(text_, LineBreak::kCrLf, &bytes)) return std::nullopt;
+  if (!EncodeScript(Text(), LineBreak::kCrLf, &bytes)) return std::nullopt;
   CompileRequest request;
   request.debug = debug;
   if (!debug) request.rom_path = LocalPath(LoadedFile());

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 #include "compiler/check.h"
@@ -10,8 +11,10 @@
 #include "ui_common/script_codec.h"
 #include "ui_common/undo_history.h"
 
+class QTextDocument;
+
 // One script document as a model, apart from any widget: its two file slots,
-// the text as the file holds it, the unsaved-changes flag, the history, what
+// the text (its one home: a view shows and edits it), the unsaved-changes flag, the history, what
 // the toolbar and the menus may offer, loading and saving with their outcomes
 // as values, and the compile and decompile requests built from it. A view puts
 // the text on screen and shows the messages; tool windows attach here.
@@ -87,14 +90,30 @@ class ScriptDocument : public QObject {
   void SetCaption(const QString& caption);
 
   // --- Text ---------------------------------------------------------------------
-  // Lines separated by kBlockSeparator, as the text box holds them.
-  const QString& Text() const { return text_; }
-  bool IsEmpty() const { return text_.isEmpty(); }
+  // The text itself, which a view shows and edits in place. Its own undo
+  // stack is off: the history below is the one.
+  QTextDocument* TextDocument() const { return text_; }
+  // Lines separated by kBlockSeparator: the document's, then those of a large
+  // file still waiting to go in. Follows the document's changes when read, so
+  // a reader in the middle of an edit already sees it.
+  const QString& Text() const;
+  bool IsEmpty() const;
   LineBreak FileLineBreak() const { return line_break_; }
-  // The view reports each change of its text as a replacement; false when the
-  // text came out the same.
+  // Replaces `removed` characters at `start`; false when the text came out the
+  // same or the range lies outside it.
   bool ReplaceRange(qsizetype start, qsizetype removed, const QString& inserted);
-  void SetWholeText(const QString& text) { text_ = text; }
+  // True once after the text changed by an edit (not by the model putting a
+  // file, a replacement or waiting lines in): a view asks this when its box
+  // reports a change, whoever read the text in between.
+  bool TakeTextChange();
+
+  // A large file's lines after the first ones wait here and go in a piece at
+  // a time (see TextFeeder), so the first lines show at once.
+  QStringView WaitingText() const { return QStringView(waiting_).mid(waiting_from_); }
+  // Puts the next `chars` waiting characters at the end of the document.
+  void PlaceWaiting(qsizetype chars);
+  // The waiting lines are given up: the text is about to be replaced.
+  void DropWaiting();
   // What follows a change of the text, with the caret where it stands now:
   // the dirty state, the Save button, the history. `typed`: the change came
   // from a key, and may join the run of typing before it; any other change
@@ -122,8 +141,8 @@ class ScriptDocument : public QObject {
   void UpdateStack(CaretPos caret);
   void ClearUndoBuffer();
   void TakeClickState(CaretPos caret);
-  // The step the view applies to its text; nothing when there is none. The
-  // model's text follows through ReplaceRange as the view applies it.
+  // The step the view applies to the text (so its caret and scrolling follow);
+  // nothing when there is none.
   std::optional<UndoHistory::Step> Undo();
   std::optional<UndoHistory::Step> Redo();
 
@@ -135,8 +154,9 @@ class ScriptDocument : public QObject {
   };
   static LoadResult ReadScriptFile(const QString& path);
   // Takes a file read by ReadScriptFile as the document's text: a fresh history
-  // holding it, clean, captioned with the file's name.
-  void TakeLoaded(const QString& path, const DecodedScript& script);
+  // holding it, clean, captioned with the file's name. Characters from
+  // `shown_chars` on wait (see WaitingText); -1 shows them all.
+  void TakeLoaded(const QString& path, const DecodedScript& script, qsizetype shown_chars = -1);
   // Replaces the text from outside as a clean document with a fresh history
   // (the decompiler's output); the toolbar's Save is offered.
   void TakeReplacement(const QString& text);
@@ -174,6 +194,11 @@ class ScriptDocument : public QObject {
 
  private:
   std::string IncludeBase() const;
+  void OnContentsChange(int position, int removed, int added);
+  bool SyncText() const;
+  // Puts text in without it counting as an edit.
+  template <typename Put>
+  void Place(Put put);
 
   static bool loading_;
 
@@ -181,7 +206,20 @@ class ScriptDocument : public QObject {
   int file_index_ = kScriptSlot;
   QString caption_;
   QString rom_description_;
-  QString text_;
+  QTextDocument* text_;
+  // Text() as last read, brought up to date with the document's changes since
+  // then, which are held as one range so an edit costs what it changed.
+  mutable QString text_read_;
+  mutable struct PendingChange {
+    bool any = false;
+    qsizetype start = 0;
+    qsizetype end = 0;     // end of the changed range in the new text
+    qsizetype growth = 0;  // new length minus old length
+  } pending_;
+  mutable bool edited_ = false;  // an edit changed the text since TakeTextChange
+  int placing_ = 0;              // the model puts text in itself: no edit
+  QString waiting_;
+  qsizetype waiting_from_ = 0;
   LineBreak line_break_ = LineBreak::kCrLf;
   bool dirty_ = false;
   bool save_wanted_ = false;

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QtTest>
 
 using namespace korvex;
@@ -193,6 +195,45 @@ class ScriptDocumentTest : public QObject {
     const DecompileRequest decompile = doc.MakeDecompileRequest("0008A0", {}, true, dir.path());
     QCOMPARE(decompile.offset, 0x8A0u);
     QVERIFY(decompile.level_script);
+  }
+
+  // The text lives in one QTextDocument: an edit made there is the model's,
+  // reported once; colours are no edit; a copy held elsewhere keeps the old
+  // text; a large file's lines wait in the model until placed.
+  void TheModelsDocumentIsTheText() {
+    ScriptDocument doc;
+    QTextCursor cursor(doc.TextDocument());
+    cursor.insertText("abc\ndef");
+    QCOMPARE(doc.Text(), QString("abc") + QChar(kBlockSeparator) + "def");
+    QVERIFY(doc.TakeTextChange());
+    QVERIFY(!doc.TakeTextChange());
+
+    const QString held = doc.Text();
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.setPosition(0);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    cursor.setCharFormat(bold);
+    QCOMPARE(doc.Text().constData(), held.constData());
+    QVERIFY(!doc.TakeTextChange());
+    cursor.insertText("x");
+    QCOMPARE(doc.Text(), QString("x") + QChar(kBlockSeparator) + "def");
+    QVERIFY(doc.Text().constData() != held.constData());
+    QCOMPARE(held, QString("abc") + QChar(kBlockSeparator) + "def");
+
+    DecodedScript script;
+    script.text = QString("one") + QChar(kBlockSeparator) + "two";
+    doc.TakeLoaded("big.ivc", script, 4);
+    QCOMPARE(doc.TextDocument()->toRawText(), QString("one") + QChar(kBlockSeparator));
+    QCOMPARE(doc.WaitingText(), QString("two"));
+    QCOMPARE(doc.Text(), script.text);
+    doc.PlaceWaiting(2);
+    QCOMPARE(doc.Text(), script.text);
+    QCOMPARE(doc.WaitingText(), QString("o"));
+    QVERIFY(!doc.TakeTextChange());
+    doc.DropWaiting();
+    QCOMPARE(doc.Text(), QString("one") + QChar(kBlockSeparator) + "tw");
+    QVERIFY(doc.WaitingText().isEmpty());
   }
 
   void DroppedFilesAndTheCaretStatus() {
