@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
-#include <unordered_set>
 
 #include "core/command_database.h"
 #include "core/text_codec.h"
+#include "decompiler/offset_queue.h"
 #include "decompiler/script_walk.h"
 
 namespace korvex {
@@ -26,8 +26,11 @@ std::uint32_t StoredPointer(std::uint32_t offset) {
 
 // The events and commands pointing to `offset`; `fields` gets where each is stored.
 void AddTableReferences(const RomImage& rom, const maps::MapTables& tables, std::uint32_t offset,
-                        std::vector<Reference>& found, std::unordered_set<std::uint32_t>& fields) {
+                        std::vector<Reference>& found, OffsetQueue& fields) {
+  std::size_t events = 0;
+  for (const maps::MapEntry& map : tables.maps) events += map.events.size();
   std::vector<std::uint32_t> starts;
+  starts.reserve(events);
   for (const maps::MapEntry& map : tables.maps) {
     for (const maps::MapEvent& event : map.events) {
       if (!event.script) continue;
@@ -39,25 +42,26 @@ void AddTableReferences(const RomImage& rom, const maps::MapTables& tables, std:
                        .map = map.map,
                        .event_kind = event.kind,
                        .index = event.index});
-      fields.insert(event.field);
+      fields.Add(event.field);
     }
   }
-  for (const PointerUse& use : CollectPointerUses(rom, starts)) {
-    if (use.target != offset || !fields.insert(use.field).second) continue;
+  ForEachPointerUse(rom, starts, offset, [&](const PointerUse& use) {
+    // Where two scripts overlap, the field is listed once.
+    const std::size_t before = fields.size();
+    if (fields.Add(use.field) != before) return;
     found.push_back({.kind = Reference::Kind::kCommand,
                      .field = use.field,
                      .script = use.script,
                      .command = use.command,
                      .opcode = use.opcode});
-  }
+  });
 }
 
 // The aligned words holding the pointer that no event or command accounts for.
-void AddRawReferences(std::span<const std::uint32_t> words,
-                      const std::unordered_set<std::uint32_t>& fields,
+void AddRawReferences(std::span<const std::uint32_t> words, const OffsetQueue& fields,
                       std::vector<Reference>& found) {
   for (const std::uint32_t at : words) {
-    if (!fields.contains(at)) found.push_back({.kind = Reference::Kind::kRaw, .field = at});
+    if (!fields.Contains(at)) found.push_back({.kind = Reference::Kind::kRaw, .field = at});
   }
 }
 
@@ -66,7 +70,7 @@ void AddRawReferences(std::span<const std::uint32_t> words,
 std::vector<Reference> FindReferences(const RomImage& rom, const maps::MapTables* tables,
                                       std::uint32_t offset) {
   std::vector<Reference> found;
-  std::unordered_set<std::uint32_t> fields;
+  OffsetQueue fields;
   if (tables != nullptr) AddTableReferences(rom, *tables, offset, found, fields);
   if (offset >= rom.Length()) return found;
   // Every aligned word, straight over the held bytes: this pass is most of the time.
@@ -92,7 +96,10 @@ ReferenceSearch SearchReferences(const RomImage& rom, std::uint32_t offset) {
   const auto groups = offset < rom.Length()
                           ? maps::FindMapGroupsTable(rom, OffsetToPointer(offset), words)
                           : maps::FindMapGroupsTable(rom);
-  std::unordered_set<std::uint32_t> fields;
+  // Each event field and raw word is among the words found, and so are most
+  // commands' pointer fields: room for them all at once.
+  search.references.reserve(words.size());
+  OffsetQueue fields;
   if (groups) {
     search.tables = maps::ReadMapTablesAt(rom, *groups);
     AddTableReferences(rom, *search.tables, offset, search.references, fields);

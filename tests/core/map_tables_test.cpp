@@ -253,5 +253,20 @@ TEST(FindMapGroupsTable, ListsTheWordsHoldingAValue) {
   EXPECT_EQ(words, expected);
 }
 
+// The file is read in pieces of 256 KiB: a table whose first word ends one
+// piece is still seen as a run of pointers, and beats a smaller one elsewhere.
+TEST(FindMapGroupsTable, FindsATableAcrossTwoPiecesOfTheFile) {
+  RomBuilder rom(0x80000, 0);
+  rom.Game("BPR");
+  MapRomBuilder(rom, 0x1000).Place({{MapSpec{}}, {MapSpec{}}}, 0x2000);
+  MapRomBuilder(rom, 0x3000).Place(SampleBanks(), 0x3FFFC);
+  EXPECT_EQ(FindMapGroupsTable(RomImage::FromBytes(rom.Build())), 0x3FFFCu);
+
+  testing::TempDir dir;
+  const auto image = RomImage::Open(rom.WriteTo(dir / "rom.gba").string(), nullptr, false);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(FindMapGroupsTable(*image), 0x3FFFCu);
+}
+
 }  // namespace
 }  // namespace korvex::maps
