@@ -109,19 +109,35 @@ ReferenceSearch SearchReferences(const RomImage& rom, std::uint32_t offset) {
 }
 
 std::string ReferenceText(const Reference& reference) {
-  const std::string where = " (pointer at " + HexOffset(reference.field) + ")";
+  // One string grown in place: a listing may have thousands of lines.
+  std::string text;
+  text.reserve(80);
   switch (reference.kind) {
     case Reference::Kind::kEvent:
-      return std::to_string(reference.bank) + "." + std::to_string(reference.map) + " " +
-             std::string(maps::EventKindName(reference.event_kind)) + " " +
-             std::to_string(reference.index) + where;
+      text += std::to_string(reference.bank);
+      text += '.';
+      text += std::to_string(reference.map);
+      text += ' ';
+      text += maps::EventKindName(reference.event_kind);
+      text += ' ';
+      text += std::to_string(reference.index);
+      break;
     case Reference::Kind::kCommand:
-      return "command " + CommandDatabase::Instance().Record(reference.opcode).name + " at " +
-             HexOffset(reference.command) + " in script " + HexOffset(reference.script) + where;
+      text += "command ";
+      text += CommandDatabase::Instance().Record(reference.opcode).name;
+      text += " at ";
+      text += HexOffset(reference.command);
+      text += " in script ";
+      text += HexOffset(reference.script);
+      break;
     case Reference::Kind::kRaw:
+      text += "raw word";
       break;
   }
-  return "raw word" + where;
+  text += " (pointer at ";
+  text += HexOffset(reference.field);
+  text += ')';
+  return text;
 }
 
 }  // namespace korvex
