@@ -24,9 +24,38 @@ std::uint32_t StoredPointer(std::uint32_t offset) {
   return word;
 }
 
+// Where the references found so far store their pointers. Nearly all are among
+// the aligned words holding the pointer (in file order), and are marked there;
+// any other goes into a set of its own.
+class TakenFields {
+ public:
+  explicit TakenFields(std::span<const std::uint32_t> words)
+      : words_(words), marked_(words.size()) {}
+
+  // Marks the field; false when it was marked before.
+  bool Take(std::uint32_t field) {
+    const auto it = std::lower_bound(words_.begin(), words_.end(), field);
+    if (it != words_.end() && *it == field) {
+      const auto index = static_cast<std::size_t>(it - words_.begin());
+      if (marked_[index]) return false;
+      marked_[index] = true;
+      return true;
+    }
+    const std::size_t before = others_.size();
+    return others_.Add(field) == before;
+  }
+  // Whether the index-th word is a field taken.
+  bool Marked(std::size_t index) const { return marked_[index]; }
+
+ private:
+  std::span<const std::uint32_t> words_;
+  std::vector<bool> marked_;
+  OffsetQueue others_;
+};
+
 // The events and commands pointing to `offset`; `fields` gets where each is stored.
 void AddTableReferences(const RomImage& rom, const maps::MapTables& tables, std::uint32_t offset,
-                        std::vector<Reference>& found, OffsetQueue& fields) {
+                        std::vector<Reference>& found, TakenFields& fields) {
   std::size_t events = 0;
   for (const maps::MapEntry& map : tables.maps) events += map.events.size();
   std::vector<std::uint32_t> starts;
@@ -42,13 +71,12 @@ void AddTableReferences(const RomImage& rom, const maps::MapTables& tables, std:
                        .map = map.map,
                        .event_kind = event.kind,
                        .index = event.index});
-      fields.Add(event.field);
+      fields.Take(event.field);
     }
   }
   ForEachPointerUse(rom, starts, offset, [&](const PointerUse& use) {
     // Where two scripts overlap, the field is listed once.
-    const std::size_t before = fields.size();
-    if (fields.Add(use.field) != before) return;
+    if (!fields.Take(use.field)) return;
     found.push_back({.kind = Reference::Kind::kCommand,
                      .field = use.field,
                      .script = use.script,
@@ -58,10 +86,10 @@ void AddTableReferences(const RomImage& rom, const maps::MapTables& tables, std:
 }
 
 // The aligned words holding the pointer that no event or command accounts for.
-void AddRawReferences(std::span<const std::uint32_t> words, const OffsetQueue& fields,
+void AddRawReferences(std::span<const std::uint32_t> words, const TakenFields& fields,
                       std::vector<Reference>& found) {
-  for (const std::uint32_t at : words) {
-    if (!fields.Contains(at)) found.push_back({.kind = Reference::Kind::kRaw, .field = at});
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (!fields.Marked(i)) found.push_back({.kind = Reference::Kind::kRaw, .field = words[i]});
   }
 }
 
@@ -69,22 +97,23 @@ void AddRawReferences(std::span<const std::uint32_t> words, const OffsetQueue& f
 
 std::vector<Reference> FindReferences(const RomImage& rom, const maps::MapTables* tables,
                                       std::uint32_t offset) {
-  std::vector<Reference> found;
-  OffsetQueue fields;
-  if (tables != nullptr) AddTableReferences(rom, *tables, offset, found, fields);
-  if (offset >= rom.Length()) return found;
-  // Every aligned word, straight over the held bytes: this pass is most of the time.
-  // Values are read in host order; the needle is stored in the same order.
-  const std::uint32_t needle = StoredPointer(offset);
-  const auto bytes = rom.Bytes();
-  const std::size_t end = std::min<std::size_t>(bytes.size(), rom.Length()) & ~std::size_t{3};
-  const std::uint8_t* data = bytes.data();
   std::vector<std::uint32_t> words;
-  for (std::size_t at = 0; at < end; at += 4) {
-    std::uint32_t word = 0;
-    std::memcpy(&word, data + at, 4);
-    if (word == needle) words.push_back(static_cast<std::uint32_t>(at));
+  if (offset < rom.Length()) {
+    // Every aligned word, straight over the held bytes: this pass is most of the time.
+    // Values are read in host order; the needle is stored in the same order.
+    const std::uint32_t needle = StoredPointer(offset);
+    const auto bytes = rom.Bytes();
+    const std::size_t end = std::min<std::size_t>(bytes.size(), rom.Length()) & ~std::size_t{3};
+    const std::uint8_t* data = bytes.data();
+    for (std::size_t at = 0; at < end; at += 4) {
+      std::uint32_t word = 0;
+      std::memcpy(&word, data + at, 4);
+      if (word == needle) words.push_back(static_cast<std::uint32_t>(at));
+    }
   }
+  std::vector<Reference> found;
+  TakenFields fields(words);
+  if (tables != nullptr) AddTableReferences(rom, *tables, offset, found, fields);
   AddRawReferences(words, fields, found);
   return found;
 }
@@ -99,7 +128,7 @@ ReferenceSearch SearchReferences(const RomImage& rom, std::uint32_t offset) {
   // Each event field and raw word is among the words found, and so are most
   // commands' pointer fields: room for them all at once.
   search.references.reserve(words.size());
-  OffsetQueue fields;
+  TakenFields fields(words);
   if (groups) {
     search.tables = maps::ReadMapTablesAt(rom, *groups);
     AddTableReferences(rom, *search.tables, offset, search.references, fields);
