@@ -50,7 +50,9 @@ std::uint32_t StoredWord(const std::uint8_t* at) {
 }
 
 // Whether a stored word's top byte makes it a ROM pointer.
-bool TopIsRomPointer(const std::uint8_t* word) { return (word[3] >> 1) == (kRomBase >> 25); }
+bool TopIsRomPointer(const std::uint8_t* word) {
+  return (word[3] >> 1) == (kRomBase >> 25);
+}
 
 // How many of the `count` blocks from `data` on are quiet, counted up to the
 // first that is not: none of a quiet block's words equals `wanted` (looked for
@@ -564,8 +566,8 @@ std::optional<std::uint32_t> FindGroupsTable(const RomImage& rom, std::uint32_t 
       PieceSource pieces(rom);
       // Whole blocks with the word after them; the last few words go one by one.
       for (auto piece = pieces.At(0); piece.size() >= kBlockSize + 4; piece = pieces.At(at)) {
-        const std::size_t blocks = std::min<std::size_t>((piece.size() - 4) / kBlockSize,
-                                                         (end - at) / kBlockSize);
+        const std::size_t blocks =
+            std::min<std::size_t>((piece.size() - 4) / kBlockSize, (end - at) / kBlockSize);
         for (std::size_t block = quiet(piece.data(), blocks, wanted); block < blocks;) {
           const std::uint8_t* word = piece.data() + block * kBlockSize;
           const auto first = static_cast<std::uint32_t>(at + block * kBlockSize);

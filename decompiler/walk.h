@@ -166,7 +166,7 @@ class Walker {
   HeaderNames headers_;
 
   OffsetQueue scripts_, strings_, braille_, moves_, marts_;
-  bool queue_items_ = true;  // the data item queues are kept (not when nothing reads them)
+  bool queue_items_ = true;       // the data item queues are kept (not when nothing reads them)
   std::size_t scripts_read_ = 0;  // entries of the script queue that were read
   bool level_script_ = false;
   struct TableEntry {
