@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <span>
 
@@ -139,7 +140,8 @@ class PieceSource {
     if (!rom.Path().empty() && !rom.IsDirty() && held_.size() == rom.Length()) {
       file_.rdbuf()->pubsetbuf(nullptr, 0);  // the pieces are the buffer
       file_.open(rom.Path(), std::ios::binary);
-      if (file_) buffer_.resize(kPiece + 4);
+      // Read into before it is looked at: not cleared first.
+      if (file_) buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kPiece + 4);
     }
   }
 
@@ -147,22 +149,35 @@ class PieceSource {
   // after them, or all there are.
   std::span<const std::uint8_t> At(std::uint32_t offset) {
     if (offset >= held_.size()) return {};
-    if (buffer_.empty()) return held_.subspan(offset);
-    const std::size_t wanted = std::min(buffer_.size(), held_.size() - offset);
-    file_.clear();
-    file_.seekg(offset);
-    file_.read(reinterpret_cast<char*>(buffer_.data()), static_cast<std::streamsize>(wanted));
-    if (static_cast<std::size_t>(file_.gcount()) == wanted) return {buffer_.data(), wanted};
+    if (!buffer_) return held_.subspan(offset);
+    const std::size_t wanted = std::min(kPiece + 4, held_.size() - offset);
+    std::size_t kept = 0;
+    if (offset == next_) {
+      // The piece before read this one's first word, and the file stands after it.
+      std::memcpy(buffer_.get(), buffer_.get() + kPiece, 4);
+      kept = 4;
+    } else {
+      file_.clear();
+      file_.seekg(offset);
+    }
+    file_.read(reinterpret_cast<char*>(buffer_.get() + kept),
+               static_cast<std::streamsize>(wanted - kept));
+    if (static_cast<std::size_t>(file_.gcount()) == wanted - kept) {
+      next_ = wanted == kPiece + 4 ? offset + kPiece : kNowhere;
+      return {buffer_.get(), wanted};
+    }
     // The file is shorter than it was: the held bytes are what counts.
-    buffer_.clear();
+    buffer_.reset();
     return held_.subspan(offset);
   }
 
  private:
   static constexpr std::size_t kPiece = 256 * 1024;
+  static constexpr std::size_t kNowhere = ~std::size_t{0};
   std::span<const std::uint8_t> held_;
   std::ifstream file_;
-  std::vector<std::uint8_t> buffer_;
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::size_t next_ = kNowhere;  // where the next piece starts when read straight on
 };
 
 // Reads over the image's held bytes; anything past them or past the length is

@@ -34,9 +34,14 @@ class TakenFields {
 
   // Marks the field; false when it was marked before.
   bool Take(std::uint32_t field) {
-    const auto it = std::lower_bound(words_.begin(), words_.end(), field);
-    if (it != words_.end() && *it == field) {
-      const auto index = static_cast<std::size_t>(it - words_.begin());
+    // The walk mostly goes up the file: the word after the last one is tried first.
+    std::size_t index = next_;
+    if (index >= words_.size() || words_[index] != field) {
+      index = static_cast<std::size_t>(std::lower_bound(words_.begin(), words_.end(), field) -
+                                       words_.begin());
+    }
+    if (index < words_.size() && words_[index] == field) {
+      next_ = index + 1;
       if (marked_[index]) return false;
       marked_[index] = true;
       return true;
@@ -50,6 +55,7 @@ class TakenFields {
  private:
   std::span<const std::uint32_t> words_;
   std::vector<bool> marked_;
+  std::size_t next_ = 0;
   OffsetQueue others_;
 };
 

@@ -228,7 +228,9 @@ TEST(FindMapGroupsTable, ListsTheWordsHoldingAValue) {
   RomBuilder rom(0x100044, 0);  // more than a few pieces, not a whole number of them
   rom.Game("BPR");
   MapRomBuilder(rom, 0x3000 + 4 * 3).Place(SampleBanks(), kTable);
-  for (const std::uint32_t at : {0x3FFFCu, 0x40000u, 0x7FFC0u, 0x100040u}) rom.Pointer(at, 0x1100);
+  for (const std::uint32_t at : {0x3FFFCu, 0x40000u, 0x7FFC0u, 0xC0000u, 0x100040u}) {
+    rom.Pointer(at, 0x1100);
+  }
   rom.Pointer(0x50002, 0x1100);  // not aligned: not a word of its own
   const std::vector<std::uint8_t>& bytes = rom.Build();
   std::vector<std::uint32_t> expected;
@@ -236,7 +238,7 @@ TEST(FindMapGroupsTable, ListsTheWordsHoldingAValue) {
     if (bytes[at] == 0x00 && bytes[at + 1] == 0x11 && bytes[at + 2] == 0 && bytes[at + 3] == 0x08)
       expected.push_back(at);
   }
-  ASSERT_EQ(expected.size(), 5u);  // the person's script field too
+  ASSERT_EQ(expected.size(), 6u);  // the person's script field too
 
   testing::TempDir dir;
   auto image = RomImage::Open(rom.WriteTo(dir / "rom.gba").string(), nullptr, false);
