@@ -80,18 +80,28 @@ nlohmann::ordered_json MapJson(const maps::MapEntry& map) {
                      {"to_warp", w.warp}});
   }
   // The members of the published shape first; the rest after them.
-  return {{"bank", map.bank},   {"map", map.map},       {"map_scripts", scripts},
-          {"objects", objects}, {"triggers", triggers}, {"signs", signs},
-          {"warps", warps},     {"header", map.header}, {"region_section", map.region_section}};
+  return {{"bank", map.bank},
+          {"map", map.map},
+          {"map_scripts", scripts},
+          {"objects", objects},
+          {"triggers", triggers},
+          {"signs", signs},
+          {"warps", warps},
+          {"header", map.header},
+          {"region_section", map.region_section},
+          {"name", map.name.empty() ? nlohmann::ordered_json(nullptr)
+                                    : nlohmann::ordered_json(map.name)}};
 }
 
 // One event a line, offsets in hexadecimal; "-" where a column does not apply.
+// The map's name comes last, as it may hold spaces.
 void WriteTsv(const maps::MapTables& tables, std::ostream& out) {
-  out << "map\tkind\tindex\tx\ty\ttype\tvar\tvalue\tscript\n";
+  out << "map\tkind\tindex\tx\ty\ttype\tvar\tvalue\tscript\tname\n";
   for (const maps::MapEntry& map : tables.maps) {
-    const std::string name = std::to_string(map.bank) + "." + std::to_string(map.map);
+    const std::string place = std::to_string(map.bank) + "." + std::to_string(map.map);
+    const std::string name = map.name.empty() ? "-" : maps::DisplayMapName(map.name);
     for (const maps::MapEvent& e : map.events) {
-      out << name << '\t' << maps::EventKindName(e.kind) << '\t' << e.index << '\t';
+      out << place << '\t' << maps::EventKindName(e.kind) << '\t' << e.index << '\t';
       if (e.kind == maps::EventKind::kMapScript) {
         out << "-\t-\t";
       } else {
@@ -100,11 +110,11 @@ void WriteTsv(const maps::MapTables& tables, std::ostream& out) {
       out << (e.kind == maps::EventKind::kTrigger ? std::string("-") : std::to_string(e.type))
           << '\t' << (e.var ? HexOffset(*e.var) : "-") << '\t'
           << (e.value ? HexOffset(*e.value) : "-") << '\t'
-          << (e.script ? HexOffset(*e.script) : "-") << '\n';
+          << (e.script ? HexOffset(*e.script) : "-") << '\t' << name << '\n';
     }
     for (const maps::Warp& w : map.warps) {
-      out << name << "\twarp\t" << w.index << '\t' << w.x << '\t' << w.y << "\t-\t-\t-\tto "
-          << int(w.bank) << '.' << int(w.map) << " warp " << int(w.warp) << '\n';
+      out << place << "\twarp\t" << w.index << '\t' << w.x << '\t' << w.y << "\t-\t-\t-\tto "
+          << int(w.bank) << '.' << int(w.map) << " warp " << int(w.warp) << '\t' << name << '\n';
     }
   }
 }

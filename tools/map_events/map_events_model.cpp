@@ -66,8 +66,22 @@ QString MapEventsModel::BankTitle(int bank) {
 }
 
 QString MapEventsModel::MapTitle(const maps::MapEntry& map) {
+  if (!map.name.empty()) {
+    return Txt(txt::kPlaceOnMap)
+        .arg(QString::fromStdString(maps::DisplayMapName(map.name)), QString::number(map.bank),
+             QString::number(map.map));
+  }
   return BankTitle(map.bank) + QStringLiteral(", ") + Txt(txt::kMapWord) + u' ' +
          QString::number(map.map);
+}
+
+QString MapEventsModel::EventLabel(const maps::MapEntry& map, const maps::MapEvent& event) {
+  const QString bank = QString::number(map.bank), number = QString::number(map.map);
+  // One substitution for all: a name from the ROM may hold "%1".
+  if (map.name.empty()) return Txt(txt::kPlaceOnMap).arg(EventTitle(event), bank, number);
+  return Txt(txt::kEventOfNamedMap)
+      .arg(EventTitle(event), QString::fromStdString(maps::DisplayMapName(map.name)), bank,
+           number);
 }
 
 QString MapEventsModel::EventTitle(const maps::MapEvent& event) {
