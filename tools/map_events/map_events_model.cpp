@@ -137,13 +137,8 @@ std::set<std::uint32_t> OrgOffsetsOf(std::string_view script) {
   for (const std::string& line : prepared) {
     if (line.empty() || compiler::IsTextLine(line)) continue;
     compiler::SplitTokens(line, tokens);
-    if (tokens.size() < 2 || (tokens[0] != "#org" && tokens[0] != "#seek")) continue;
-    try {
-      const std::uint32_t value = compiler::ReadOffset(tokens[1]);
-      offsets.insert(IsRomPointer(value) ? PointerToOffset(value) : value);
-    } catch (const compiler::CompileFailure&) {
-      // A label or a define: a dynamic block has no offset yet.
-    }
+    if (tokens.size() < 2) continue;
+    if (const auto offset = compiler::PlacedOffset(tokens[0], tokens[1])) offsets.insert(*offset);
   }
   return offsets;
 }
