@@ -80,18 +80,28 @@ nlohmann::ordered_json MapJson(const maps::MapEntry& map) {
                      {"to_warp", w.warp}});
   }
   // The members of the published shape first; the rest after them.
-  return {{"bank", map.bank},   {"map", map.map},       {"map_scripts", scripts},
-          {"objects", objects}, {"triggers", triggers}, {"signs", signs},
-          {"warps", warps},     {"header", map.header}, {"region_section", map.region_section}};
+  return {{"bank", map.bank},
+          {"map", map.map},
+          {"map_scripts", scripts},
+          {"objects", objects},
+          {"triggers", triggers},
+          {"signs", signs},
+          {"warps", warps},
+          {"header", map.header},
+          {"region_section", map.region_section},
+          {"name", map.name.empty() ? nlohmann::ordered_json(nullptr)
+                                    : nlohmann::ordered_json(map.name)}};
 }
 
 // One event a line, offsets in hexadecimal; "-" where a column does not apply.
+// The map's name comes last, as it may hold spaces.
 void WriteTsv(const maps::MapTables& tables, std::ostream& out) {
-  out << "map\tkind\tindex\tx\ty\ttype\tvar\tvalue\tscript\n";
+  out << "map\tkind\tindex\tx\ty\ttype\tvar\tvalue\tscript\tname\n";
   for (const maps::MapEntry& map : tables.maps) {
-    const std::string name = std::to_string(map.bank) + "." + std::to_string(map.map);
+    const std::string place = std::to_string(map.bank) + "." + std::to_string(map.map);
+    const std::string name = map.name.empty() ? "-" : maps::DisplayMapName(map.name);
     for (const maps::MapEvent& e : map.events) {
-      out << name << '\t' << maps::EventKindName(e.kind) << '\t' << e.index << '\t';
+      out << place << '\t' << maps::EventKindName(e.kind) << '\t' << e.index << '\t';
       if (e.kind == maps::EventKind::kMapScript) {
         out << "-\t-\t";
       } else {
@@ -100,11 +110,11 @@ void WriteTsv(const maps::MapTables& tables, std::ostream& out) {
       out << (e.kind == maps::EventKind::kTrigger ? std::string("-") : std::to_string(e.type))
           << '\t' << (e.var ? HexOffset(*e.var) : "-") << '\t'
           << (e.value ? HexOffset(*e.value) : "-") << '\t'
-          << (e.script ? HexOffset(*e.script) : "-") << '\n';
+          << (e.script ? HexOffset(*e.script) : "-") << '\t' << name << '\n';
     }
     for (const maps::Warp& w : map.warps) {
-      out << name << "\twarp\t" << w.index << '\t' << w.x << '\t' << w.y << "\t-\t-\t-\tto "
-          << int(w.bank) << '.' << int(w.map) << " warp " << int(w.warp) << '\n';
+      out << place << "\twarp\t" << w.index << '\t' << w.x << '\t' << w.y << "\t-\t-\t-\tto "
+          << int(w.bank) << '.' << int(w.map) << " warp " << int(w.warp) << '\t' << name << '\n';
     }
   }
 }
@@ -177,10 +187,14 @@ const std::string_view kMapsHelp =
     "objects (people), triggers, signs and warps. Damaged entries are skipped\n"
     "and named on standard error. The ROM is only read.\n"
     "\n"
-    "  --format tsv   (default) one event a line, offsets in hexadecimal.\n"
+    "  --format tsv   (default) one event a line, offsets in hexadecimal, the\n"
+    "                 map's name last (\"-\" where it has none).\n"
     "  --format json  an array of maps: bank, map, map_scripts, objects,\n"
     "                 triggers, signs and warps; a script is its file offset,\n"
-    "                 or null where the field holds no script.\n"
+    "                 or null where the field holds no script. Then header,\n"
+    "                 region_section and name: the name of the map's region\n"
+    "                 section as the game stores it, or null where the game's\n"
+    "                 name table was not found or does not cover it.\n"
     "\n"
     "\"maps set\" points an event at the script at OFFSET (hexadecimal) and saves\n"
     "the ROM: BANK.MAP as 3.0, KIND map_script, object, trigger or sign, INDEX\n"

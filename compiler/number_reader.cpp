@@ -81,4 +81,14 @@ std::uint32_t ReadOffset(std::string_view text) {
   return static_cast<std::uint32_t>(parsed->value);
 }
 
+std::optional<std::uint32_t> PlacedOffset(std::string_view directive, std::string_view operand) {
+  if (directive != "#org" && directive != "#seek") return std::nullopt;
+  try {
+    const std::uint32_t value = ReadOffset(operand);
+    return IsRomPointer(value) ? PointerToOffset(value) : value;
+  } catch (const CompileFailure&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace korvex::compiler

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "compiler/compile_context.h"
@@ -27,5 +28,10 @@ std::uint32_t ReadTyped(const CompileContext& context, std::string_view text, Pa
 // dword, without markers; returns the unsigned value (0 to 0xFFFFFFFF); negative
 // decimals fail with error 63, as they lie outside every ROM.
 std::uint32_t ReadOffset(std::string_view text);
+
+// The file offset an "#org" or "#seek" directive names (a ROM pointer counting
+// as its offset); none for another directive, or for an operand that is a label
+// or a define, as a dynamic block has no offset until it is compiled.
+std::optional<std::uint32_t> PlacedOffset(std::string_view directive, std::string_view operand);
 
 }  // namespace korvex::compiler

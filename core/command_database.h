@@ -108,6 +108,8 @@ class SortedNameTable {
   explicit SortedNameTable(const CommandDatabase& db = CommandDatabase::Instance());
   // The opcode of a keyword, or -1.
   int OpcodeByName(std::string_view keyword) const;
+  // Every keyword with its opcode, in the table's order.
+  const std::vector<std::pair<std::string, int>>& Entries() const { return entries_; }
 
  private:
   std::vector<std::pair<std::string, int>> entries_;

@@ -166,7 +166,8 @@ std::optional<std::uint32_t> OffsetFromSelection(std::string_view selection) {
 
 Window ReadWindow(const std::string& path, std::uint32_t offset) {
   Window window;
-  rom_journal::Recover(path);  // never show half of a save a crash interrupted
+  // Never show half of a save a crash interrupted.
+  window.recovery_notice = rom_journal::Recover(path);
   std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) return window;
   const std::streamoff end = file.tellg();

@@ -92,6 +92,8 @@ struct Window {
   bool ok = false;  // false when the file cannot be read
   std::uint64_t rom_length = 0;
   std::vector<std::uint8_t> bytes;
+  // What finishing a save a crash interrupted did, to be told once; "" mostly.
+  std::string recovery_notice;
 };
 Window ReadWindow(const std::string& path, std::uint32_t offset);
 

@@ -10,6 +10,7 @@
 
 #include "core/game.h"
 #include "core/text_codec.h"
+#include "core/windows1252.h"
 
 namespace korvex::maps {
 namespace {
@@ -537,11 +538,35 @@ std::vector<std::string> EventsPointingTo(const MapTables& tables, std::uint32_t
   for (const MapEntry& map : tables.maps) {
     for (const MapEvent& event : map.events) {
       if (event.script != offset) continue;
-      found.push_back(EventTitle(event) + " (bank " + std::to_string(map.bank) + ", map " +
+      std::string text = EventTitle(event);
+      if (!map.name.empty()) text += " of " + DisplayMapName(map.name);
+      found.push_back(text + " (bank " + std::to_string(map.bank) + ", map " +
                       std::to_string(map.map) + ")");
     }
   }
   return found;
+}
+
+std::string DisplayMapName(std::string_view name) {
+  const auto is_letter = [](char32_t c) {
+    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') ||
+           (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
+  };
+  const auto lower = [](char32_t c) -> char32_t {
+    if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
+    if (c >= 0x100 && c <= 0x17F && c % 2 == 0 && c != 0x130 && c != 0x138) return c + 1;
+    return c;
+  };
+  std::u32string text = FromUtf8(name);
+  // Only a letter inside a word is lowered: initials such as "S.S." and every
+  // word's first letter keep their case, and an apostrophe stays in its word.
+  bool in_word = false;
+  for (char32_t& c : text) {
+    const bool letter = is_letter(c);
+    if (letter && in_word) c = lower(c);
+    in_word = letter || (in_word && (c == U'\'' || c == U'\u2019'));
+  }
+  return ToUtf8(text);
 }
 
 namespace {
@@ -687,7 +712,199 @@ MapTables ReadMapTablesAt(const RomImage& rom, std::uint32_t groups_offset) {
 std::optional<MapTables> ReadMapTables(const RomImage& rom) {
   const auto offset = FindMapGroupsTable(rom);
   if (!offset) return std::nullopt;
-  return ReadMapTablesAt(rom, *offset);
+  MapTables tables = ReadMapTablesAt(rom, *offset);
+  ReadMapNames(rom, tables);
+  return tables;
+}
+
+namespace {
+
+// The games' tables of region-map names. FireRed/LeafGreen keep a list of
+// pointers to the names of the Kanto sections, the first being section 0x58;
+// Ruby/Sapphire and Emerald keep for every section, from 0, its place on the
+// region map (x, y, width, height: a byte each) and a pointer to its name.
+struct NameTableShape {
+  std::uint32_t stride = 4;
+  std::uint32_t pointer_at = 0;
+  int first_section = 0;
+};
+
+std::optional<NameTableShape> NameTableShapeOf(std::string_view game_code) {
+  switch (FamilyOfGame(game_code)) {
+    case GameFamily::kFireRedLeafGreen:
+      return NameTableShape{.stride = 4, .pointer_at = 0, .first_section = 0x58};
+    case GameFamily::kRubySapphire:
+    case GameFamily::kEmerald:
+      return NameTableShape{.stride = 8, .pointer_at = 4, .first_section = 0};
+    case GameFamily::kUnknown:
+      break;
+  }
+  return std::nullopt;
+}
+
+// A name fits the games' name boxes (16 characters) with room for codes; the
+// German Ruby/Sapphire names hold FC 00 where their short form ends.
+constexpr std::uint32_t kMaxNameBytes = 32;
+constexpr std::uint8_t kShortNameEnd = 0xFC;
+constexpr std::uint8_t kFirstControlByte = 0xF7;
+constexpr std::uint8_t kLargestMapPlace = 0x40;  // region map cells and sizes
+
+// The name's bytes without codes and end marker, or nullopt where the bytes at
+// `offset` are not a name.
+std::optional<std::vector<std::uint8_t>> NameAt(const Reader& reader, std::uint32_t offset) {
+  std::vector<std::uint8_t> name;
+  for (std::uint32_t i = 0; i < kMaxNameBytes && reader.Fits(offset + i, 1); ++i) {
+    const std::uint8_t byte = reader.Byte(offset + i);
+    if (byte == 0xFF) return name;
+    if (byte == kShortNameEnd && reader.Byte(offset + i + 1) == 0) {
+      ++i;
+      continue;
+    }
+    if (byte >= kFirstControlByte) return std::nullopt;
+    name.push_back(byte);
+  }
+  return std::nullopt;
+}
+
+class NameTableSearch {
+ public:
+  NameTableSearch(const Reader& reader, NameTableShape shape, std::uint32_t entries,
+                  const RomImage& rom)
+      : reader_(reader),
+        shape_(shape),
+        entries_(entries),
+        japanese_(rom.Profile().japanese),
+        game_code_(rom.GameCode()) {}
+
+  // The offset of the table. Runs of entries long enough to name every
+  // section the maps use are the candidates; the one with the most names that
+  // read as text wins, and in it the game's code, pointing to the table, tells
+  // where the table starts when the run is longer. Names are only read inside
+  // runs of entries long enough by their shape, which are rare, so the pass
+  // costs little more than reading each word's top byte.
+  std::optional<std::uint32_t> Find() const {
+    std::vector<Run> runs;
+    for (std::uint32_t phase = 0; phase < shape_.stride; phase += 4) {
+      Run shaped{0, 0};
+      for (std::uint32_t at = phase; reader_.Fits(at, shape_.stride); at += shape_.stride) {
+        if (HasEntryShape(at)) {
+          if (shaped.entries++ == 0) shaped.start = at;
+          continue;
+        }
+        AddNamedRuns(shaped, runs);
+        shaped.entries = 0;
+      }
+      AddNamedRuns(shaped, runs);
+    }
+    const Run* best = nullptr;
+    std::size_t best_names = 0;
+    for (const Run& run : runs) {
+      const std::size_t names = TextNames(run);
+      if (!best || names > best_names || (names == best_names && run.start < best->start)) {
+        best = &run;
+        best_names = names;
+      }
+    }
+    if (!best) return std::nullopt;
+    const std::uint32_t start = best->start;
+    const std::uint32_t last = start + (best->entries - entries_) * shape_.stride;
+    if (last == start) return start;
+    std::optional<std::uint32_t> referenced;
+    for (std::uint32_t at = 0; at + 4 <= reader_.Length(); at += 4) {
+      if (!reader_.MayBePointer(at) || !IsRomPointer(reader_.Dword(at))) continue;
+      const std::uint32_t target = PointerToOffset(reader_.Dword(at));
+      if (target >= start && target <= last && (target - start) % shape_.stride == 0 &&
+          (!referenced || target < *referenced)) {
+        referenced = target;
+      }
+    }
+    return referenced.value_or(start);
+  }
+
+  // The name of an entry, decoded; nullopt where the entry holds none.
+  std::optional<std::u32string> Name(std::uint32_t table, std::uint32_t entry) const {
+    const auto bytes = NameBytes(table + entry * shape_.stride);
+    if (!bytes) return std::nullopt;
+    return DecodeText(*bytes, japanese_, game_code_);
+  }
+
+ private:
+  struct Run {
+    std::uint32_t start, entries;
+  };
+  // A section is a byte: a table has no more entries than that.
+  static constexpr std::uint32_t kMaxEntries = 256;
+
+  std::optional<std::vector<std::uint8_t>> NameBytes(std::uint32_t at) const {
+    if (!reader_.Fits(at, shape_.stride)) return std::nullopt;
+    const auto target = reader_.Target(reader_.Dword(at + shape_.pointer_at), 1);
+    if (!target) return std::nullopt;
+    return NameAt(reader_, *target);
+  }
+
+  // A pointer (its top byte tells) after the place bytes of the shape.
+  bool HasEntryShape(std::uint32_t at) const {
+    if (!reader_.MayBePointer(at + shape_.pointer_at)) return false;
+    for (std::uint32_t i = 0; i < shape_.pointer_at; ++i) {
+      if (reader_.Byte(at + i) >= kLargestMapPlace) return false;
+    }
+    return true;
+  }
+
+  // The parts of a run of entries of the right shape that point to names and
+  // are long enough.
+  void AddNamedRuns(const Run& shaped, std::vector<Run>& runs) const {
+    if (shaped.entries < entries_) return;
+    Run named{0, 0};
+    for (std::uint32_t i = 0; i <= shaped.entries; ++i) {
+      const std::uint32_t at = shaped.start + i * shape_.stride;
+      if (i < shaped.entries && NameBytes(at)) {
+        if (named.entries++ == 0) named.start = at;
+        continue;
+      }
+      if (named.entries >= entries_) runs.push_back(named);
+      named.entries = 0;
+    }
+  }
+
+  // The distinct names of a run that read as text: no codes and no bytes that
+  // are no character, both of which decode with a backslash or a bracket.
+  std::size_t TextNames(const Run& run) const {
+    std::set<std::u32string> names;
+    for (std::uint32_t i = 0; i < std::min(run.entries, kMaxEntries); ++i) {
+      auto name = Name(run.start, i);
+      if (name && !name->empty() && name->find_first_of(U"\\[") == std::u32string::npos)
+        names.insert(std::move(*name));
+    }
+    return names.size();
+  }
+
+  const Reader& reader_;
+  NameTableShape shape_;
+  std::uint32_t entries_;
+  bool japanese_;
+  std::string game_code_;
+};
+
+}  // namespace
+
+void ReadMapNames(const RomImage& rom, MapTables& tables) {
+  const auto shape = NameTableShapeOf(rom.GameCode());
+  if (!shape) return;
+  int last = -1;
+  for (const MapEntry& map : tables.maps) last = std::max<int>(last, map.region_section);
+  if (last < shape->first_section) return;
+  const Reader reader(rom);
+  const NameTableSearch search(reader, *shape,
+                               static_cast<std::uint32_t>(last - shape->first_section + 1), rom);
+  tables.names_offset = search.Find();
+  if (!tables.names_offset) return;
+  for (MapEntry& map : tables.maps) {
+    if (map.region_section < shape->first_section) continue;
+    const auto name = search.Name(
+        *tables.names_offset, static_cast<std::uint32_t>(map.region_section - shape->first_section));
+    if (name) map.name = ToUtf8(*name);
+  }
 }
 
 const MapEntry* FindMap(const MapTables& tables, int bank, int map) {

@@ -49,6 +49,9 @@ struct MapEntry {
   int bank = 0, map = 0;
   std::uint32_t header = 0;  // file offset of the map header
   std::uint8_t region_section = 0;
+  // The name of its region-map section as the game stores it (UTF-8, upper
+  // case in the western games); empty where the name table was not found.
+  std::string name;
   std::vector<MapEvent> events;  // map scripts, objects, triggers, signs in that order
   std::vector<Warp> warps;
 };
@@ -58,12 +61,22 @@ struct MapTables {
   int bank_count = 0;
   std::vector<MapEntry> maps;
   std::vector<std::string> notes;  // what was damaged and skipped
+  // File offset of the region-map name table, where one was found.
+  std::optional<std::uint32_t> names_offset;
 };
 
-// Finds and reads the map groups table; nullopt when the ROM has none.
+// Finds and reads the map groups table and the maps' names; nullopt when the
+// ROM has no map table.
 std::optional<MapTables> ReadMapTables(const RomImage& rom);
-// Reads the table at a known offset (as found before).
+// Reads the table at a known offset (as found before), without the names.
 MapTables ReadMapTablesAt(const RomImage& rom, std::uint32_t groups_offset);
+// Finds the game's table of region-map names by its structure and names each
+// map after its region section. Maps of sections the table does not cover, and
+// all maps of a ROM whose table is not found, keep an empty name.
+void ReadMapNames(const RomImage& rom, MapTables& tables);
+// A stored name as people write it: "PALLET TOWN" gives "Pallet Town",
+// "S.S. ANNE" stays as it is but for "Anne".
+std::string DisplayMapName(std::string_view name);
 // The offset of the best-scoring candidate for the map groups table.
 std::optional<std::uint32_t> FindMapGroupsTable(const RomImage& rom);
 // The same, also listing in `equal_words` the offset of every aligned word that
@@ -82,7 +95,8 @@ bool SetEventScript(RomImage& rom, const MapEvent& event, std::uint32_t offset, 
 
 // "Person 3", "Trigger 1", "Sign 2", "Map script 1".
 std::string EventTitle(const MapEvent& event);
-// "Person 3 (bank 3, map 0)" for every event whose script is at `offset`.
+// "Person 3 of Pallet Town (bank 3, map 0)" ("Person 3 (bank 3, map 0)" for a
+// map without a name) for every event whose script is at `offset`.
 std::vector<std::string> EventsPointingTo(const MapTables& tables, std::uint32_t offset);
 
 }  // namespace korvex::maps

@@ -47,16 +47,20 @@ Result Examine(const std::string& path) {
   if (ec || status.type() != fs::file_type::regular)
     return Failure(kErrFileAccess, path + " is not a ROM file");
   // The copy must start from a whole save, not from half of one.
-  rom_journal::Recover(path);
-  // A read-only ROM is the user's choice; a resize does not overrule it.
-  if (::access(path.c_str(), W_OK) != 0)
-    return Failure(kErrFileAccess, "the ROM " + path + " is read-only");
-  if (!rom_file::FolderIsWritable(path))
-    return Failure(kErrFileAccess, "the folder of " + path + " cannot be written");
-  Result result;
-  result.length = fs::file_size(path, ec);
-  if (ec) return FailureFromErrno(ec.value(), path);
-  result.outcome = Outcome::kReady;
+  const std::string notice = rom_journal::Recover(path);
+  Result result = [&] {
+    // A read-only ROM is the user's choice; a resize does not overrule it.
+    if (::access(path.c_str(), W_OK) != 0)
+      return Failure(kErrFileAccess, "the ROM " + path + " is read-only");
+    if (!rom_file::FolderIsWritable(path))
+      return Failure(kErrFileAccess, "the folder of " + path + " cannot be written");
+    Result ready;
+    ready.length = fs::file_size(path, ec);
+    if (ec) return FailureFromErrno(ec.value(), path);
+    ready.outcome = Outcome::kReady;
+    return ready;
+  }();
+  result.recovery_notice = notice;
   return result;
 }
 
@@ -95,7 +99,9 @@ Result Expand(const std::string& path, std::uint8_t fill, const rom_file::SaveHo
     result.outcome = Outcome::kAlready;
     return result;
   }
-  return Resize(path, kExpandedLength, fill, hook);
+  Result resized = Resize(path, kExpandedLength, fill, hook);
+  resized.recovery_notice = std::move(result.recovery_notice);
+  return resized;
 }
 
 Result CheckShrink(const std::string& path, std::uint64_t target) {
@@ -108,7 +114,9 @@ Result CheckShrink(const std::string& path, std::uint64_t target) {
 Result Shrink(const std::string& path, std::uint64_t target, const rom_file::SaveHook& hook) {
   Result result = CheckShrink(path, target);
   if (result.outcome != Outcome::kReady) return result;
-  return Resize(path, target, 0, hook);
+  Result resized = Resize(path, target, 0, hook);
+  resized.recovery_notice = std::move(result.recovery_notice);
+  return resized;
 }
 
 std::string FailureText(const Result& result, std::string_view word) {

@@ -37,6 +37,8 @@ struct Result {
   int error_number = 0;  // 53 file not found, 61 disk full, 75 access
   std::string description;
   std::uint64_t length = 0;  // the file's length afterwards
+  // What finishing a save a crash interrupted did, to be told once; "" mostly.
+  std::string recovery_notice;
 };
 
 inline constexpr std::string_view kNotGbaQuestion =

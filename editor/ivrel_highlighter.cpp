@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "compiler/statement_table.h"
 #include "core/command_database.h"
 #include "editor/code_edit.h"
 #include "editor/line_lexer.h"
@@ -16,11 +17,6 @@
 namespace korvex {
 
 namespace {
-
-// Statements the compiler knows besides the command table.
-constexpr const char* kCompilerWords[] = {
-    "msgbox",      "message", "if",        "trainerbattle", "giveitem", "wildbattle", "giveitem2",
-    "wildbattle2", "else",    "giveitem3", "registernav",   "cmdd3",    "cmdd4",      "trnbattle"};
 
 // What a block knows, in its user state: -1 nothing; else these bits.
 constexpr int kOutComment = 1;  // a block comment runs on past the line
@@ -66,11 +62,12 @@ bool ColourLine(const QString& text, bool in_comment, const QSet<QString>& comma
 
 IvrelHighlighter::IvrelHighlighter(CodeEdit* view)
     : QObject(view), view_(view), doc_(view->document()), pending_from_(INT_MAX) {
-  for (const CommandRecord& record : CommandDatabase::Instance().Records()) {
-    commands_.insert(
-        QString::fromLatin1(record.name.data(), static_cast<qsizetype>(record.name.size())));
-  }
-  for (const char* word : kCompilerWords) commands_.insert(QString::fromLatin1(word));
+  // The words the compiler takes first on a line: native commands by the
+  // names it knows them by, and its own words.
+  const SortedNameTable names;
+  for (const auto& [name, opcode] : names.Entries()) commands_.insert(QString::fromStdString(name));
+  for (const auto& [word, kind] : compiler::WordTable())
+    commands_.insert(QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size())));
   tmr_slice_ = new QTimer(this);
   tmr_slice_->setSingleShot(true);
   tmr_slice_->setInterval(0);

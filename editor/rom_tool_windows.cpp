@@ -161,8 +161,7 @@ void RomToolWindows::CaretMoved() {
   for (const maps::MapEntry& map : cached_tables_.Tables()->maps) {
     for (const maps::MapEvent& event : map.events) {
       if (event.script && offsets.count(*event.script))
-        users << MapEventsModel::EventTitle(event) + QStringLiteral(" (") +
-                     MapEventsModel::MapTitle(map) + u')';
+        users << MapEventsModel::EventLabel(map, event);
     }
   }
   if (!users.isEmpty())

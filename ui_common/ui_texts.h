@@ -246,6 +246,10 @@ inline constexpr int kNewPointer = 18518;
 inline constexpr int kNotOffsetOrLabel = 18519;
 inline constexpr int kRomNotWritten = 18520;
 inline constexpr int kPointedToBy = 18521;
+// "Pallet Town (bank 3, map 0)", "Person 1 (bank 3, map 0)"
+inline constexpr int kPlaceOnMap = 18700;
+// "Person 1 of Pallet Town (bank 3, map 0)"
+inline constexpr int kEventOfNamedMap = 18701;
 inline constexpr int kAssemblyFiles = 18652;
 inline constexpr int kExportNeedsRomAndOffset = 18653;
 

@@ -23,6 +23,8 @@ using testing::RomBuilder;
 constexpr std::uint32_t kBanks = 43;
 constexpr std::uint32_t kMapsPerBank = 12;
 constexpr std::uint32_t kShared = 0x100000;  // the script every event script calls
+constexpr std::uint32_t kFirstSection = 0x58;  // FireRed's first named region section
+constexpr std::uint32_t kSections = 109;
 
 std::vector<std::uint8_t> MakeRom(std::uint32_t size) {
   RomBuilder rom(size, 0xFF);
@@ -46,9 +48,11 @@ std::vector<std::uint8_t> MakeRom(std::uint32_t size) {
     return Ptr(at);
   };
   std::vector<std::vector<MapSpec>> banks(kBanks);
+  std::uint32_t section = 0;
   for (auto& bank : banks) {
     for (std::uint32_t m = 0; m < kMapsPerBank; ++m) {
       MapSpec map;
+      map.region_section = static_cast<std::uint8_t>(kFirstSection + section++ % kSections);
       map.map_scripts = {{.type = 3, .script = next_script(), .rows = {}},
                          {.type = 2,
                           .script = 0,
@@ -70,18 +74,31 @@ std::vector<std::uint8_t> MakeRom(std::uint32_t size) {
   }
   MapRomBuilder(rom, 0x300000).Place(banks, 0x3F0000);
   rom.Pointer(0x1000, 0x3F0000);
+  // The region-map names, as many as the games name.
+  std::vector<std::vector<std::uint8_t>> names;
+  for (std::uint32_t i = 0; i < kSections; ++i) {
+    names.push_back({0xCA, 0xC6, 0xBB, 0xBD, 0xBF, 0x00, static_cast<std::uint8_t>(0xA1 + i / 10),
+                     static_cast<std::uint8_t>(0xA1 + i % 10)});  // "PLACE 00"
+  }
+  MapRomBuilder(rom, 0x3E8000).PlaceNames(true, names, 0x3E0000);
+  rom.Pointer(0x1004, 0x3E0000);
   return rom.Build();
 }
 
 void BM_ListEveryMap16MB(benchmark::State& state) {
   const RomImage rom = RomImage::FromBytes(MakeRom(0x1000000));
-  std::size_t events = 0;
+  std::size_t events = 0, named = 0;
   for (auto _ : state) {
     const auto tables = maps::ReadMapTables(rom);
     events = 0;
-    for (const auto& map : tables->maps) events += map.events.size();
+    named = 0;
+    for (const auto& map : tables->maps) {
+      events += map.events.size();
+      named += map.name.empty() ? 0 : 1;
+    }
     benchmark::DoNotOptimize(events);
   }
+  state.counters["named"] = static_cast<double>(named);
   state.counters["maps"] = kBanks * kMapsPerBank;
   state.counters["events"] = static_cast<double>(events);
 }

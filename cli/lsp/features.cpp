@@ -277,14 +277,8 @@ std::optional<std::uint32_t> OrgOffsetAt(const OpenDocument& document, int line,
   const std::optional<std::string_view> word = WordUnder(document, line, column, &span);
   if (!word || span.start == 0) return std::nullopt;
   for (const Statement& statement : Statements(document.text)) {
-    if (statement.line != line || statement.tokens.size() < 2) continue;
-    if (statement.tokens[0] != "#org" && statement.tokens[0] != "#seek") continue;
-    try {
-      const std::uint32_t value = compiler::ReadOffset(statement.tokens[1]);
-      return IsRomPointer(value) ? PointerToOffset(value) : value;
-    } catch (const compiler::CompileFailure&) {
-      return std::nullopt;  // a label or a define: no offset to look up
-    }
+    if (statement.line == line && statement.tokens.size() >= 2)
+      return compiler::PlacedOffset(statement.tokens[0], statement.tokens[1]);
   }
   return std::nullopt;
 }

@@ -19,14 +19,16 @@ constexpr std::uint32_t kTable = 0x6F10;
 constexpr std::uint32_t kScript = 0x1000;  // call 0x1100; end
 constexpr std::uint32_t kCalled = 0x1100;
 
-// One FireRed map: a map script table row, a person, a clone, a weather
-// trigger and a hidden item; a second map whose person's script is the called one.
+// One FireRed map with a name: a map script table row, a person, a clone, a
+// weather trigger and a hidden item; a second map whose person's script is the
+// called one.
 RomBuilder SampleRom() {
   RomBuilder rom(0x8000);
   rom.Game("BPR");
   rom.Bytes(kScript, {0x04}).Pointer(kScript + 1, kCalled).Bytes(kScript + 5, {0x02});
   rom.Bytes(kCalled, {0x02});
   MapSpec town;
+  town.region_section = 0x59;
   town.map_scripts = {{.type = 4, .script = 0, .rows = {{0x4010, 1, Ptr(kScript)}}}};
   town.objects = {{.local_id = 1, .graphics = 7, .x = 5, .y = 6, .script = Ptr(kScript)},
                   {.local_id = 2, .graphics = 8, .kind = 1, .x = -2, .y = 3, .script = 0}};
@@ -34,7 +36,13 @@ RomBuilder SampleRom() {
   town.signs = {{.x = 7, .y = 8, .kind = 7, .script = 0x01020304}};
   MapSpec house;
   house.objects = {{.local_id = 1, .x = 1, .y = 1, .script = Ptr(kCalled)}};
-  MapRomBuilder(rom, 0x2000).Place({{town, house}}, kTable);
+  MapRomBuilder builder(rom, 0x2000);
+  builder.Place({{town, house}}, kTable);
+  // The region-map names from section 0x58; the house has no name.
+  builder.PlaceNames(true,
+                     {testing::StoredText(U"ROUTE 21"), testing::StoredText(U"POKéMON TOWER"),
+                      testing::StoredText(U"S.S. ANNE")},
+                     0x6E00);
   rom.Pointer(0x7000, kCalled);  // some table of the game's code
   return rom;
 }
@@ -56,6 +64,11 @@ TEST(CliMaps, JsonListsEveryMapInTheDocumentedShape) {
             "\"kind\":1}],"
             "\"triggers\":[{\"index\":1,\"x\":1,\"y\":2,\"var\":4,\"value\":0,\"script\":null}],"
             "\"signs\":[{\"index\":1,\"x\":7,\"y\":8,\"kind\":7,\"script\":null}]");
+  // The name as stored; none for a map whose section has none.
+  EXPECT_NE(result.out.find("\"region_section\":89,\"name\":\"POKéMON TOWER\"}"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("\"region_section\":0,\"name\":null}"), std::string::npos);
   EXPECT_NE(result.out.find("{\"bank\":0,\"map\":1,\"map_scripts\":[],\"objects\":[{\"index\":1,"
                             "\"x\":1,\"y\":1,\"script\":4352,"),
             std::string::npos)
@@ -68,13 +81,13 @@ TEST(CliMaps, TsvIsOneEventALine) {
   const auto result = RunProgram(KORVEX_CLI, {"maps", rom});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.out,
-            "map\tkind\tindex\tx\ty\ttype\tvar\tvalue\tscript\n"
-            "0.0\tmap_script\t1\t-\t-\t4\t0x4010\t0x1\t0x1000\n"
-            "0.0\tobject\t1\t5\t6\t0\t-\t-\t0x1000\n"
-            "0.0\tobject\t2\t-2\t3\t1\t-\t-\t-\n"
-            "0.0\ttrigger\t1\t1\t2\t-\t0x4\t0x0\t-\n"
-            "0.0\tsign\t1\t7\t8\t7\t-\t-\t-\n"
-            "0.1\tobject\t1\t1\t1\t0\t-\t-\t0x1100\n");
+            "map\tkind\tindex\tx\ty\ttype\tvar\tvalue\tscript\tname\n"
+            "0.0\tmap_script\t1\t-\t-\t4\t0x4010\t0x1\t0x1000\tPokémon Tower\n"
+            "0.0\tobject\t1\t5\t6\t0\t-\t-\t0x1000\tPokémon Tower\n"
+            "0.0\tobject\t2\t-2\t3\t1\t-\t-\t-\tPokémon Tower\n"
+            "0.0\ttrigger\t1\t1\t2\t-\t0x4\t0x0\t-\tPokémon Tower\n"
+            "0.0\tsign\t1\t7\t8\t7\t-\t-\t-\tPokémon Tower\n"
+            "0.1\tobject\t1\t1\t1\t0\t-\t-\t0x1100\t-\n");
 }
 
 TEST(CliRefs, FindsAnEventACommandAndARawWord) {

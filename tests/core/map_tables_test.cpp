@@ -13,6 +13,7 @@ using testing::MapRomBuilder;
 using testing::MapSpec;
 using testing::Ptr;
 using testing::RomBuilder;
+using testing::StoredText;
 
 // One line per map and per event, so a whole listing compares at once.
 std::string Dump(const MapTables& tables) {
@@ -131,6 +132,90 @@ TEST(MapTables, NoTableInAnEmptyOrRandomRom) {
     byte = static_cast<std::uint8_t>(state >> 16);
   }
   EXPECT_FALSE(ReadMapTables(RomImage::FromBytes(noise)));
+}
+
+// Stored names: "PLACE n" for section n, with two of the games' forms: a
+// German name holding the end of its short form (FC 00), and an accent.
+std::vector<std::vector<std::uint8_t>> SectionNames(int first, int count) {
+  std::vector<std::vector<std::uint8_t>> names;
+  for (int section = first; section < first + count; ++section) {
+    if (section == 0) {
+      auto name = StoredText(U"LAUBWECHSEL");
+      name.insert(name.end(), {0xFC, 0x00});
+      const auto rest = StoredText(U"FELD");
+      name.insert(name.end(), rest.begin(), rest.end());
+      names.push_back(name);
+    } else {
+      names.push_back(StoredText(section == 88 ? U"POKéMON TOWER" : U"PLACE " + [&] {
+        std::u32string digits;
+        for (const char c : std::to_string(section)) digits += static_cast<char32_t>(c);
+        return digits;
+      }()));
+    }
+  }
+  return names;
+}
+
+TEST(MapTables, MapsAreNamedFromEachFamilysRegionNameTable) {
+  const struct {
+    std::string_view game;
+    bool pointer_list;
+    int first_section;
+  } cases[] = {{"AXV", false, 0}, {"AXP", false, 0}, {"BPR", true, 0x58},
+               {"BPG", true, 0x58}, {"BPE", false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.game);
+    RomBuilder rom = SampleRom(c.game);
+    // The games' tables name more sections than their maps use.
+    MapRomBuilder(rom, 0x6100).PlaceNames(c.pointer_list, SectionNames(c.first_section, 100),
+                                          0x5D04);
+    const auto tables = ReadMapTables(RomImage::FromBytes(rom.Build()));
+    ASSERT_TRUE(tables);
+    EXPECT_EQ(tables->names_offset, 0x5D04u);
+    // Sections before a FireRed table's first are not named.
+    const std::string first = c.first_section == 0 ? "LAUBWECHSELFELD" : "";
+    EXPECT_EQ(FindMap(*tables, 0, 0)->name, "POKéMON TOWER");
+    EXPECT_EQ(FindMap(*tables, 0, 1)->name, first);
+    EXPECT_EQ(FindMap(*tables, 1, 0)->name, first);
+    EXPECT_EQ(EventsPointingTo(*tables, 0x1100),
+              std::vector<std::string>{"Person 1 of Pokémon Tower (bank 0, map 0)"});
+  }
+}
+
+// A run of name entries longer than the table (what precedes it looks alike):
+// the game's pointer to the table tells where it starts; without one the run's
+// start is taken. A ROM of another game, or with no such table, has no names.
+TEST(MapTables, TheGamesPointerPlacesANameTableInALongerRun) {
+  RomBuilder rom = SampleRom("BPR");
+  MapRomBuilder names(rom, 0x6000);
+  names.PlaceNames(true, SectionNames(0x50, 20), 0x5D00);
+  const auto read = [](const RomBuilder& image) {
+    return ReadMapTables(RomImage::FromBytes(image.Build()));
+  };
+  EXPECT_EQ(read(rom)->names_offset, 0x5D00u);
+  EXPECT_EQ(FindMap(*read(rom), 0, 0)->name, "PLACE 80");
+  rom.Pointer(0x7F00, 0x5D20);  // the code's literal: the table starts at section 0x58
+  EXPECT_EQ(read(rom)->names_offset, 0x5D20u);
+  EXPECT_EQ(FindMap(*read(rom), 0, 0)->name, "POKéMON TOWER");
+
+  rom.Game("XYZ");
+  EXPECT_FALSE(read(rom)->names_offset);
+  EXPECT_EQ(FindMap(*read(rom), 0, 0)->name, "");
+  const auto unnamed = read(SampleRom("BPE"));
+  EXPECT_FALSE(unnamed->names_offset);
+  EXPECT_EQ(EventsPointingTo(*unnamed, 0x1100),
+            std::vector<std::string>{"Person 1 (bank 0, map 0)"});
+}
+
+TEST(MapTables, StoredNamesAreWrittenAsPeopleWriteThem) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"PALLET TOWN", "Pallet Town"},     {"S.S. ANNE", "S.S. Anne"},
+      {"MT. MOON", "Mt. Moon"},           {"POKéMON TOWER", "Pokémon Tower"},
+      {"DIGLETT'S CAVE", "Diglett's Cave"}, {"ROUTE 21", "Route 21"},
+      {"ÎLE DU CHÉNE", "Île Du Chéne"},   {"Pallet Town", "Pallet Town"},
+      {"", ""}};
+  for (const auto& [stored, shown] : cases) EXPECT_EQ(DisplayMapName(stored), shown) << stored;
+  EXPECT_EQ(DisplayMapName("DIGLETT\u2019S CAVE"), "Diglett\u2019s Cave");
 }
 
 TEST(MapTables, TheLargerTableWinsAndAPointerToItBreaksATie) {

@@ -8,11 +8,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 
 #include "core/error_numbers.h"
+#include "core/hex_view.h"
 #include "core/rom_image.h"
+#include "core/rom_resize.h"
 #include "core/undo_history.h"
 #include "support/rom_builder.h"
 
@@ -114,6 +117,35 @@ TEST_F(Journaled, SaveStoppedAfterAnyStepIsWholeAfterTheNextOpen) {
       EXPECT_EQ(undo_history::Load(rom.string()).entries.size(), 1u);
       fs::remove_all(dir_ / "state");
     }
+  }
+}
+
+// The tools that read the ROM without opening it as an image finish a save
+// left by a crash before they read, and say so once.
+TEST_F(Journaled, ToolsThatReadTheFileFinishAnInterruptedSaveAndSaySo) {
+  const struct {
+    std::string_view tool;
+    std::function<std::string(const fs::path&)> notice;
+  } tools[] = {
+      {"hex viewer", [](const fs::path& rom) { return hex_view::ReadWindow(rom, 0).recovery_notice; }},
+      {"resizer check",
+       [](const fs::path& rom) {
+         return rom_resize::CheckShrink(rom.string(), rom_resize::kEightMb).recovery_notice;
+       }},
+      {"expand",
+       [](const fs::path& rom) { return rom_resize::Expand(rom.string(), 0xFF).recovery_notice; }},
+  };
+  for (const auto& tool : tools) {
+    SCOPED_TRACE(tool.tool);
+    const auto rom = RomBuilder(0x3000).Game("BPR").WriteTo(dir_ / "r.gba");
+    const auto stop = [](SaveStep step) { return step != SaveStep::kJournalSynced; };
+    ASSERT_FALSE(Compile(rom, {{0x1000, {1, 2}}}, "s", stop));
+    EXPECT_FALSE(Beside(rom).empty());
+    EXPECT_NE(tool.notice(rom), "");
+    EXPECT_TRUE(Beside(rom).empty());
+    EXPECT_EQ(ReadFileBytes(rom)[0x1001], 2);
+    EXPECT_EQ(tool.notice(rom), "");
+    fs::remove_all(dir_ / "state");
   }
 }
 

@@ -298,6 +298,10 @@ class DocumentTest : public QObject {
     // c command, d directive, n number, l label, t text line, / comment
     QTest::newRow("command and values") << "msgbox @hi 0x6" << false << "cccccc.lll.nnn" << false;
     QTest::newRow("only the first word is a command") << "end end" << false << "ccc...." << false;
+    // The compiler's own words and the name it knows 0x5C by; an unknown word is none.
+    QTest::newRow("compiler word") << "registernav 1" << false << "ccccccccccc.n" << false;
+    QTest::newRow("0x5C as written") << "trnbattle" << false << "ccccccccc" << false;
+    QTest::newRow("unknown word") << "hello 1" << false << "......n" << false;
     QTest::newRow("directive") << "#org 0x800" << false << "dddd.nnnnn" << false;
     QTest::newRow("text line") << "= end ' no" << false << "tttttttttt" << false;
     QTest::newRow("line comment") << "end ' x /*" << false << "ccc.//////" << false;

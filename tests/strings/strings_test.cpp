@@ -29,7 +29,7 @@ std::set<int> ExpectedNumbers() {
       {13006, 13012}, {13014, 13051}, {14000, 14001}, {14004, 14004}, {15000, 15007},
       {16000, 16002}, {16004, 16013}, {17000, 17001}, {18000, 18006}, {18150, 18150},
       {18200, 18200}, {18300, 18311}, {18400, 18400}, {18470, 18471}, {18500, 18521},
-      {18600, 18605}, {18650, 18653},
+      {18600, 18605}, {18650, 18653}, {18700, 18701},
   };
   std::set<int> numbers;
   for (const auto& [first, last] : kRanges) {
@@ -93,7 +93,7 @@ TEST_P(LanguageFile, HoldsExactlyTheNumbersOfTheTable) {
   std::set<int> numbers;
   for (const auto& [number, text] : Load(GetParam().lcid).texts) numbers.insert(number);
   const auto expected = ExpectedNumbers();
-  ASSERT_EQ(expected.size(), 334u);
+  ASSERT_EQ(expected.size(), 336u);
   for (int n : expected) EXPECT_TRUE(numbers.count(n)) << "missing " << n;
   for (int n : numbers) EXPECT_TRUE(expected.count(n)) << "unexpected " << n;
 }

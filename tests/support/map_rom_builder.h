@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/rom_image.h"
+#include "core/text_codec.h"
 #include "support/rom_builder.h"
 
 namespace korvex::testing {
@@ -15,6 +16,13 @@ namespace korvex::testing {
 // The stored pointer to a file offset.
 inline std::uint32_t Ptr(std::uint32_t offset) {
   return OffsetToPointer(offset);
+}
+
+// A text as the game stores it, without its end marker.
+inline std::vector<std::uint8_t> StoredText(std::u32string_view text) {
+  std::vector<std::uint8_t> bytes(text.size() * 4 + 4);
+  bytes.resize(EncodeText(text, bytes).written);
+  return bytes;
 }
 
 struct ObjectSpec {
@@ -79,6 +87,25 @@ class MapRomBuilder {
   }
 
   std::uint32_t Cursor() const { return cursor_; }
+
+  // Writes a region-map name table at `table` in the form of the game family:
+  // FireRed/LeafGreen a list of pointers to names, the others a place on the
+  // region map and a pointer per entry. Names are stored bytes without their
+  // end marker, placed from the cursor.
+  void PlaceNames(bool pointer_list, const std::vector<std::vector<std::uint8_t>>& names,
+                  std::uint32_t table) {
+    const std::uint32_t stride = pointer_list ? 4 : 8;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::uint32_t text = Take(static_cast<std::uint32_t>(names[i].size()) + 1);
+      rom_.Bytes(text, names[i]).Bytes(text + names[i].size(), {0xFF});
+      const std::uint32_t entry = table + stride * static_cast<std::uint32_t>(i);
+      if (!pointer_list) {
+        rom_.Bytes(entry, {static_cast<std::uint8_t>(i % 28), static_cast<std::uint8_t>(i % 15),
+                           1, 1});
+      }
+      rom_.Pointer(entry + stride - 4, text);
+    }
+  }
 
  private:
   std::uint32_t Take(std::uint32_t size) {

@@ -32,13 +32,15 @@ constexpr std::uint32_t kTable = 0x6F10;
 constexpr std::uint32_t kScript = 0x1000;  // end
 constexpr std::uint32_t kOther = 0x1100;   // end
 
-// A FireRed bank of two maps: a map script table row, a person and a clone, a
-// weather trigger and a sign; the second map's person runs the other script.
+// A FireRed bank of two maps: a named town with a map script table row, a
+// person and a clone, a weather trigger and a sign; a house without a name
+// whose person runs the other script.
 void WriteSampleRom(const QString& path) {
   testing::RomBuilder rom(0x8000);
   rom.Game("BPR");
   rom.Bytes(kScript, {0x02}).Bytes(kOther, {0x02});
   MapSpec town;
+  town.region_section = 0x58;  // FireRed's first named section
   town.map_scripts = {{.type = 4, .script = 0, .rows = {{0x4010, 1, Ptr(kScript)}}}};
   town.objects = {{.local_id = 1, .graphics = 7, .x = 5, .y = 6, .script = Ptr(kScript)},
                   {.local_id = 2, .graphics = 8, .kind = 1, .x = -2, .y = 3, .script = 0}};
@@ -46,7 +48,12 @@ void WriteSampleRom(const QString& path) {
   town.signs = {{.x = 7, .y = 8, .kind = 0, .script = Ptr(kOther)}};
   MapSpec house;
   house.objects = {{.local_id = 1, .x = 1, .y = 1, .script = Ptr(kOther)}};
-  MapRomBuilder(rom, 0x2000).Place({{town, house}}, kTable);
+  MapRomBuilder builder(rom, 0x2000);
+  builder.Place({{town, house}}, kTable);
+  builder.PlaceNames(true,
+                     {testing::StoredText(U"PALLET TOWN"), testing::StoredText(U"ROUTE 1"),
+                      testing::StoredText(U"VIRIDIAN CITY")},
+                     0x6E00);
   rom.WriteTo(path.toStdString());
 }
 
@@ -105,7 +112,7 @@ class MapEventsTest : public QObject {
     QCOMPARE(Tree()->topLevelItemCount(), 1);
     QCOMPARE(Tree()->topLevelItem(0)->text(0), QStringLiteral("Bank 0"));
     QCOMPARE(ShownRows(Tree()), QStringList({
-                                    "Bank 0, Map 0",
+                                    "Pallet Town (bank 0, map 0)",
                                     "Map script 1 [4: 0x4010 = 1]||0x001000",
                                     "Person 1|(5, 6)|0x001000",
                                     "Person 2|(-2, 3)|-",
@@ -123,12 +130,19 @@ class MapEventsTest : public QObject {
     const Case cases[] = {
         // An offset, written as the box, as hexadecimal or as a ROM pointer.
         {"1100",
-         {"Bank 0, Map 0", "Sign 1|(7, 8)|0x001100", "Bank 0, Map 1", "Person 1|(1, 1)|0x001100"}},
+         {"Pallet Town (bank 0, map 0)", "Sign 1|(7, 8)|0x001100", "Bank 0, Map 1",
+          "Person 1|(1, 1)|0x001100"}},
         {"0x08001100",
-         {"Bank 0, Map 0", "Sign 1|(7, 8)|0x001100", "Bank 0, Map 1", "Person 1|(1, 1)|0x001100"}},
-        // A map shows whole; an event's text shows that event.
+         {"Pallet Town (bank 0, map 0)", "Sign 1|(7, 8)|0x001100", "Bank 0, Map 1",
+          "Person 1|(1, 1)|0x001100"}},
+        // A map shows whole, found by its number or its name; an event's text
+        // shows that event.
         {"map 1", {"Bank 0, Map 1", "Person 1|(1, 1)|0x001100"}},
-        {"trigger", {"Bank 0, Map 0", "Trigger 1|(1, 2)|-"}},
+        {"pallet",
+         {"Pallet Town (bank 0, map 0)", "Map script 1 [4: 0x4010 = 1]||0x001000",
+          "Person 1|(5, 6)|0x001000", "Person 2|(-2, 3)|-", "Trigger 1|(1, 2)|-",
+          "Sign 1|(7, 8)|0x001100"}},
+        {"trigger", {"Pallet Town (bank 0, map 0)", "Trigger 1|(1, 2)|-"}},
         {"nothing like it", {}},
     };
     for (const Case& c : cases) {
@@ -166,8 +180,8 @@ class MapEventsTest : public QObject {
     QCOMPARE(f_.Doc()->txtOffset()->text(), QStringLiteral("001000"));
     QVERIFY2(f_.Doc()->Model()->Text().contains(QStringLiteral("0x1000")), qPrintable(f_.Doc()->Model()->Text()));
     QCOMPARE(Window()->lblUsedBy()->text(),
-             QStringLiteral("Used by this document: Map script 1 [4: 0x4010 = 1] (Bank 0, Map 0); "
-                            "Person 1 (Bank 0, Map 0)"));
+             QStringLiteral("Used by this document: Map script 1 [4: 0x4010 = 1] of Pallet Town "
+                            "(bank 0, map 0); Person 1 of Pallet Town (bank 0, map 0)"));
     QVERIFY(EventItem(0, 1)->font(0).bold());
     QVERIFY(!EventItem(0, 4)->font(0).bold());
 
@@ -291,7 +305,8 @@ class MapEventsTest : public QObject {
     cursor.movePosition(QTextCursor::Start);
     f_.Doc()->txtCode()->setTextCursor(cursor);
     QCOMPARE(f_.window->Status()->Panel(1)->accessibleName(),
-             QStringLiteral("Pointed to by: Sign 1 (Bank 0, Map 0); Person 1 (Bank 0, Map 1)"));
+             QStringLiteral("Pointed to by: Sign 1 of Pallet Town (bank 0, map 0); "
+                            "Person 1 (bank 0, map 1)"));
     // An offset no event uses leaves the status as it was.
     f_.window->Status()->ShowMessage(QStringLiteral("kept"));
     cursor.movePosition(QTextCursor::NextBlock);

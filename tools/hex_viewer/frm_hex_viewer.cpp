@@ -18,6 +18,7 @@
 #include "core/text_codec.h"
 #include "ui_common/editor_font.h"
 #include "ui_common/file_kind.h"
+#include "ui_common/message_box.h"
 #include "ui_common/string_table.h"
 #include "ui_common/ui_texts.h"
 
@@ -168,10 +169,21 @@ QString FrmHexViewer::RomPath() const {
   return rom_path_ ? rom_path_() : QString();
 }
 
-std::uint64_t FrmHexViewer::CurrentLength() const {
+hex_view::Window FrmHexViewer::ReadRom(const QString& path, std::uint32_t offset) {
+  hex_view::Window window = hex_view::ReadWindow(LocalPath(path), offset);
+  if (!window.recovery_notice.empty()) {
+    // After the read that found it, not inside it: a timer or a key may have asked.
+    QTimer::singleShot(0, this, [this, notice = QString::fromStdString(window.recovery_notice)] {
+      ShowMessage(this, notice, MsgIcon::kInformation);
+    });
+  }
+  return window;
+}
+
+std::uint64_t FrmHexViewer::CurrentLength() {
   const QString path = RomPath();
   if (!IsRomPath(path)) return rom_length_;
-  const hex_view::Window probe = hex_view::ReadWindow(LocalPath(path), 0);
+  const hex_view::Window probe = ReadRom(path, 0);
   return probe.ok ? probe.rom_length : 0;
 }
 
@@ -255,7 +267,7 @@ void FrmHexViewer::Redraw(bool keep_caret) {
   const QString path = RomPath();
   if (!IsRomPath(path)) return;
   const int caret = txt_hex_->textCursor().position();
-  hex_view::Window window = hex_view::ReadWindow(LocalPath(path), view_offset_);
+  hex_view::Window window = ReadRom(path, view_offset_);
   if (!window.ok) {
     txt_hex_->clear();
     dump_.clear();
@@ -272,7 +284,7 @@ void FrmHexViewer::Redraw(bool keep_caret) {
   const std::uint32_t pulled = hex_view::PullBack(view_offset_, rom_length_);
   if (pulled != view_offset_) {
     view_offset_ = pulled;
-    window = hex_view::ReadWindow(LocalPath(path), view_offset_);
+    window = ReadRom(path, view_offset_);
     SetBoxText(hex_view::OffsetBoxText(view_offset_, rom_length_));
   }
   {
@@ -356,7 +368,7 @@ void FrmHexViewer::Watch() {
   const QString text = txt_offset_->text();
   if (text.size() <= 5 || !IsHexNumber(text.toStdString())) return;
   if (text.toUInt(nullptr, 16) != watch_offset_) return;  // the user is editing
-  const hex_view::Window window = hex_view::ReadWindow(LocalPath(path), watch_offset_);
+  const hex_view::Window window = ReadRom(path, watch_offset_);
   // A ROM deleted or made unreadable is told once; one that comes back is shown.
   if (!window.ok || read_failed_) {
     if (window.ok == read_failed_) Redraw(true);

@@ -68,7 +68,9 @@ class FrmHexViewer : public QDialog {
   void SetControlsEnabled(bool on);
   void CaretToFirstByte();
   void SetBoxText(const std::string& text);
-  std::uint64_t CurrentLength() const;
+  std::uint64_t CurrentLength();
+  // Reads from the ROM; a save a crash interrupted is finished first and told.
+  hex_view::Window ReadRom(const QString& path, std::uint32_t offset);
   QString RomPath() const;
   void StoreFilter();
 

@@ -232,8 +232,7 @@ void FrmMapEvents::MarkUsed() {
           font.setBold(used);
           for (int c = 0; c < 3; ++c) item->setFont(c, font);
           if (used) {
-            users << MapEventsModel::EventTitle(event) + QStringLiteral(" (") +
-                         MapEventsModel::MapTitle(map) + u')';
+            users << MapEventsModel::EventLabel(map, event);
           }
           map_used = map_used || used;
         }

@@ -66,8 +66,22 @@ QString MapEventsModel::BankTitle(int bank) {
 }
 
 QString MapEventsModel::MapTitle(const maps::MapEntry& map) {
+  if (!map.name.empty()) {
+    return Txt(txt::kPlaceOnMap)
+        .arg(QString::fromStdString(maps::DisplayMapName(map.name)), QString::number(map.bank),
+             QString::number(map.map));
+  }
   return BankTitle(map.bank) + QStringLiteral(", ") + Txt(txt::kMapWord) + u' ' +
          QString::number(map.map);
+}
+
+QString MapEventsModel::EventLabel(const maps::MapEntry& map, const maps::MapEvent& event) {
+  const QString bank = QString::number(map.bank), number = QString::number(map.map);
+  // One substitution for all: a name from the ROM may hold "%1".
+  if (map.name.empty()) return Txt(txt::kPlaceOnMap).arg(EventTitle(event), bank, number);
+  return Txt(txt::kEventOfNamedMap)
+      .arg(EventTitle(event), QString::fromStdString(maps::DisplayMapName(map.name)), bank,
+           number);
 }
 
 QString MapEventsModel::EventTitle(const maps::MapEvent& event) {
@@ -123,13 +137,8 @@ std::set<std::uint32_t> OrgOffsetsOf(std::string_view script) {
   for (const std::string& line : prepared) {
     if (line.empty() || compiler::IsTextLine(line)) continue;
     compiler::SplitTokens(line, tokens);
-    if (tokens.size() < 2 || (tokens[0] != "#org" && tokens[0] != "#seek")) continue;
-    try {
-      const std::uint32_t value = compiler::ReadOffset(tokens[1]);
-      offsets.insert(IsRomPointer(value) ? PointerToOffset(value) : value);
-    } catch (const compiler::CompileFailure&) {
-      // A label or a define: a dynamic block has no offset yet.
-    }
+    if (tokens.size() < 2) continue;
+    if (const auto offset = compiler::PlacedOffset(tokens[0], tokens[1])) offsets.insert(*offset);
   }
   return offsets;
 }

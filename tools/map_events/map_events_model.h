@@ -24,8 +24,11 @@ class MapEventsModel {
   const QString& RomPath() const { return rom_path_; }
 
   static QString BankTitle(int bank);
+  // "Pallet Town (bank 3, map 0)", or "Bank 3, Map 0" where the map has no name.
   static QString MapTitle(const maps::MapEntry& map);
   static QString EventTitle(const maps::MapEvent& event);
+  // "Person 3 of Pallet Town (bank 3, map 0)", "Person 3 (bank 3, map 0)".
+  static QString EventLabel(const maps::MapEntry& map, const maps::MapEvent& event);
   static QString PositionText(const maps::MapEvent& event);
   static QString ScriptText(const maps::MapEvent& event);
 

@@ -139,6 +139,7 @@ void FrmRomResizer::Shrink() {
       opt_eight_->isChecked() ? rom_resize::kEightMb : rom_resize::kSixteenMb;
   const std::string local = LocalPath(path);
   rom_resize::Result result = rom_resize::CheckShrink(local, target);
+  ShowRecoveryNotice(result);
   if (result.outcome == rom_resize::Outcome::kReady) {
     const MsgAnswer answer =
         ShowMessage(this, Txt(txt::kShrinkWarning), MsgIcon::kWarning, MsgButtons::kYesNo);
@@ -151,8 +152,16 @@ void FrmRomResizer::Shrink() {
              QString::number(rom_resize::Megabytes(target)) + Txt(txt::kMbEnd));
 }
 
-void FrmRomResizer::Report(const rom_resize::Result& result, const QString& path,
+// Told once, before what the resize did.
+void FrmRomResizer::ShowRecoveryNotice(rom_resize::Result& result) {
+  if (result.recovery_notice.empty()) return;
+  ShowMessage(this, QString::fromStdString(result.recovery_notice), MsgIcon::kInformation);
+  result.recovery_notice.clear();
+}
+
+void FrmRomResizer::Report(rom_resize::Result result, const QString& path,
                            const QString& already, const QString& done) {
+  ShowRecoveryNotice(result);
   switch (result.outcome) {
     case rom_resize::Outcome::kAlready:
       ShowMessage(this, already, MsgIcon::kWarning);

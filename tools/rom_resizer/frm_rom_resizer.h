@@ -46,8 +46,9 @@ class FrmRomResizer : public QDialog {
   QString RomPath() const;
   // The message of an outcome; the window closes unless the ROM was the right
   // size already.
-  void Report(const rom_resize::Result& result, const QString& path, const QString& already,
+  void Report(rom_resize::Result result, const QString& path, const QString& already,
               const QString& done);
+  void ShowRecoveryNotice(rom_resize::Result& result);
 
   std::function<QString()> rom_path_;
   QGroupBox* fra_expand_ = nullptr;
