@@ -25,21 +25,23 @@ bool IsHexPair(char32_t a, char32_t b) {
 
 std::string HexPad(std::uint32_t value, int digits) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  do {
-    hex.insert(hex.begin(), kDigits[value & 0x0F]);
-    value >>= 4;
-  } while (value != 0);
-  const std::string padded = "0000000" + hex;
-  const std::size_t keep =
-      static_cast<std::size_t>(std::clamp(digits, 0, static_cast<int>(padded.size())));
-  return padded.substr(padded.size() - keep);
+  // Seven zeros and the value's digits, of which the last `digits` are kept;
+  // built in place, as listings call this for every line.
+  char padded[7 + 8] = {'0', '0', '0', '0', '0', '0', '0'};
+  int length = 7;
+  int shift = 28;
+  while (shift > 0 && value >> shift == 0) shift -= 4;
+  for (; shift >= 0; shift -= 4) padded[length++] = kDigits[(value >> shift) & 0x0F];
+  const int keep = std::clamp(digits, 0, length);
+  return std::string(padded + length - keep, static_cast<std::size_t>(keep));
 }
 
 std::string HexOffset(std::uint32_t value) {
   int digits = 1;
   while (digits < 8 && value >> (4 * digits) != 0) ++digits;
-  return "0x" + HexPad(value, digits);
+  std::string text = "0x";
+  text += HexPad(value, digits);
+  return text;
 }
 
 std::optional<std::uint32_t> ParseHexOffset(std::string_view text) {

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <span>
 
@@ -43,67 +44,141 @@ constexpr std::size_t kMaxMapsPerBank = 256;
 constexpr std::size_t kMaxMapScripts = 32;
 constexpr std::size_t kMaxTableRows = 256;
 
-constexpr std::size_t kBlockWords = 16;
+constexpr std::size_t kBlockSize = 64;  // bytes of one block of the pass over every word
 
-// Whether none of the kBlockWords words at `block` is worth a closer look in the
-// search for the groups table: none equals `wanted` (unless `any` is false) and
-// none is a ROM pointer followed by another. Most blocks are so; telling them
-// without a branch per word keeps the pass as fast as the reading. Reads one
-// word past the block.
-bool QuietBlock(const std::uint8_t* block, std::uint32_t wanted, bool any) {
-  if constexpr (std::endian::native != std::endian::little) return false;
-  std::uint32_t words[kBlockWords + 1];
-  std::memcpy(words, block, sizeof words);
-  const std::uint32_t check = any ? 1 : 0;
-  std::uint32_t hit = 0;
-  for (std::size_t i = 0; i < kBlockWords; ++i) {
-    const std::uint32_t pointer = (words[i] >> 25) == (kRomBase >> 25);
-    const std::uint32_t next = (words[i + 1] >> 25) == (kRomBase >> 25);
-    hit |= ((words[i] == wanted) & check) | (pointer & next);
-  }
-  return hit == 0;
+// A word as the ROM stores it (little-endian), read from any host.
+std::uint32_t StoredWord(const std::uint8_t* at) {
+  return at[0] | at[1] << 8 | at[2] << 16 | static_cast<std::uint32_t>(at[3]) << 24;
 }
 
-// The blocks of the pass over every word. An image that is its file as it
-// stands is read from the file in pieces that stay in the cache: walking a
-// mapping of a large file page by page costs several times a plain read.
-class BlockSource {
+// Whether a stored word's top byte makes it a ROM pointer.
+bool TopIsRomPointer(const std::uint8_t* word) {
+  return (word[3] >> 1) == (kRomBase >> 25);
+}
+
+// How many of the `count` blocks from `data` on are quiet, counted up to the
+// first that is not: none of a quiet block's words equals `wanted` (looked for
+// only with kAny) and none is a ROM pointer followed by another. Most blocks are
+// quiet; telling them four words at a time without a branch per word keeps the
+// pass about as fast as reading the file. Reads one word past each block.
+#if defined(__GNUC__)
+template <typename Lanes, bool kAny>
+std::size_t QuietBlocksIn(const std::uint8_t* data, std::size_t count, std::uint32_t wanted) {
+  if constexpr (std::endian::native != std::endian::little) return 0;
+  const Lanes top = Lanes{} + 0xFE000000u, rom = Lanes{} + kRomBase, want = Lanes{} + wanted;
+  for (std::size_t block = 0; block < count; ++block, data += kBlockSize) {
+    Lanes hit{};
+#pragma GCC unroll 4
+    for (std::size_t i = 0; i < kBlockSize; i += sizeof(Lanes)) {
+      Lanes words, next;
+      std::memcpy(&words, data + i, sizeof words);
+      std::memcpy(&next, data + i + 4, sizeof next);
+      hit |= Lanes((words & top) == rom) & Lanes((next & top) == rom);
+      if constexpr (kAny) hit |= Lanes(words == want);
+    }
+    std::uint64_t halves[sizeof(Lanes) / 8];
+    std::memcpy(halves, &hit, sizeof halves);
+    std::uint64_t any_hit = 0;
+    for (const std::uint64_t half : halves) any_hit |= half;
+    if (any_hit != 0) return block;
+  }
+  return count;
+}
+
+using QuietBlocksFunction = std::size_t (*)(const std::uint8_t*, std::size_t, std::uint32_t);
+
+template <bool kAny>
+std::size_t QuietBlocks4(const std::uint8_t* data, std::size_t count, std::uint32_t wanted) {
+  return QuietBlocksIn<std::uint32_t __attribute__((vector_size(16))), kAny>(data, count, wanted);
+}
+
+#if defined(__x86_64__)
+// Eight words at a time where the processor has them: a quarter less time for
+// the whole pass.
+template <bool kAny>
+__attribute__((target("avx2"))) std::size_t QuietBlocks8(const std::uint8_t* data,
+                                                         std::size_t count, std::uint32_t wanted) {
+  return QuietBlocksIn<std::uint32_t __attribute__((vector_size(32))), kAny>(data, count, wanted);
+}
+#endif
+
+template <bool kAny>
+QuietBlocksFunction QuietBlocks() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return QuietBlocks8<kAny>;
+#endif
+  return QuietBlocks4<kAny>;
+}
+#else
+template <bool kAny>
+std::size_t QuietBlocksEach(const std::uint8_t* data, std::size_t count, std::uint32_t wanted) {
+  for (std::size_t block = 0; block < count; ++block, data += kBlockSize) {
+    for (std::size_t i = 0; i < kBlockSize; i += 4) {
+      if ((kAny && StoredWord(data + i) == wanted) ||
+          (TopIsRomPointer(data + i) && TopIsRomPointer(data + i + 4)))
+        return block;
+    }
+  }
+  return count;
+}
+
+using QuietBlocksFunction = std::size_t (*)(const std::uint8_t*, std::size_t, std::uint32_t);
+
+template <bool kAny>
+QuietBlocksFunction QuietBlocks() {
+  return QuietBlocksEach<kAny>;
+}
+#endif
+
+// The bytes of the pass over every word, a piece at a time. An image that is
+// its file as it stands is read from the file into one buffer that stays in the
+// cache: walking a mapping of a large file costs several times a plain read (a
+// fault for every page), and so does filling a buffer as large as the file.
+class PieceSource {
  public:
-  explicit BlockSource(const RomImage& rom)
+  explicit PieceSource(const RomImage& rom)
       : held_(rom.Bytes().first(std::min<std::size_t>(rom.Bytes().size(), rom.Length()))) {
     if (!rom.Path().empty() && !rom.IsDirty() && held_.size() == rom.Length()) {
+      file_.rdbuf()->pubsetbuf(nullptr, 0);  // the pieces are the buffer
       file_.open(rom.Path(), std::ios::binary);
-      if (file_) buffer_.resize(kPiece + 4);
+      // Read into before it is looked at: not cleared first.
+      if (file_) buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kPiece + 4);
     }
   }
 
-  // The kBlockWords + 1 words at `offset`, or null past the held bytes.
-  const std::uint8_t* Block(std::uint32_t offset) {
-    constexpr std::size_t kSize = (kBlockWords + 1) * 4;
-    if (std::size_t{offset} + kSize > held_.size()) return nullptr;
-    if (buffer_.empty()) return held_.data() + offset;
-    if (offset < base_ || std::size_t{offset} + kSize > base_ + filled_) {
+  // The held bytes from `offset` on: at least the next kPiece bytes and the word
+  // after them, or all there are.
+  std::span<const std::uint8_t> At(std::uint32_t offset) {
+    if (offset >= held_.size()) return {};
+    if (!buffer_) return held_.subspan(offset);
+    const std::size_t wanted = std::min(kPiece + 4, held_.size() - offset);
+    std::size_t kept = 0;
+    if (offset == next_) {
+      // The piece before read this one's first word, and the file stands after it.
+      std::memcpy(buffer_.get(), buffer_.get() + kPiece, 4);
+      kept = 4;
+    } else {
       file_.clear();
       file_.seekg(offset);
-      file_.read(reinterpret_cast<char*>(buffer_.data()),
-                 static_cast<std::streamsize>(buffer_.size()));
-      base_ = offset;
-      filled_ = static_cast<std::size_t>(file_.gcount());
-      // The file is shorter than it was: the held bytes are what counts.
-      if (filled_ < kSize) {
-        buffer_.clear();
-        return held_.data() + offset;
-      }
     }
-    return buffer_.data() + (offset - base_);
+    file_.read(reinterpret_cast<char*>(buffer_.get() + kept),
+               static_cast<std::streamsize>(wanted - kept));
+    if (static_cast<std::size_t>(file_.gcount()) == wanted - kept) {
+      next_ = wanted == kPiece + 4 ? offset + kPiece : kNowhere;
+      return {buffer_.get(), wanted};
+    }
+    // The file is shorter than it was: the held bytes are what counts.
+    buffer_.reset();
+    return held_.subspan(offset);
   }
 
  private:
   static constexpr std::size_t kPiece = 256 * 1024;
+  static constexpr std::size_t kNowhere = ~std::size_t{0};
   std::span<const std::uint8_t> held_;
   std::ifstream file_;
-  std::vector<std::uint8_t> buffer_;
-  std::size_t base_ = 0, filled_ = 0;
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::size_t next_ = kNowhere;  // where the next piece starts when read straight on
 };
 
 // Reads over the image's held bytes; anything past them or past the length is
@@ -242,6 +317,10 @@ class MapReader {
       Note("events pointer " + HexOffset(events_pointer) + " leads outside the ROM");
       return;
     }
+    // The events of a whole game are many: room for each map's at once, not
+    // grown one by one.
+    map.events.reserve(map.events.size() + reader_.Byte(*events) + reader_.Byte(*events + 2) +
+                       reader_.Byte(*events + 3));
     ReadObjects(*events);
     ReadWarps(*events);
     ReadTriggers(*events);
@@ -509,25 +588,40 @@ std::optional<std::uint32_t> FindGroupsTable(const RomImage& rom, std::uint32_t 
   for (const bool single : {false, true}) {
     // Words below this belong to a candidate already found, not tables of their own.
     std::uint32_t covered = 0;
-    BlockSource blocks(rom);
-    for (std::uint32_t at = 0; at + 4 <= end; at += 4) {
-      const std::uint8_t* block =
-          !single && at % (kBlockWords * 4) == 0 ? blocks.Block(at) : nullptr;
-      if (block != nullptr && QuietBlock(block, wanted, equal_words != nullptr)) {
-        at += (kBlockWords - 1) * 4;
-        continue;
-      }
-      const std::uint32_t value = reader.Dword(at);
+    const auto visit = [&](std::uint32_t at, std::uint32_t value, bool next_may_be_pointer) {
       if (equal_words != nullptr && value == wanted) equal_words->push_back(at);
       // Most words are no ROM pointer: the top byte tells.
-      if (at < covered || (value >> 25) != (kRomBase >> 25)) continue;
-      if (!single && !reader.MayBePointer(at + 4)) continue;
-      if (!reader.IsGoodGroupEntry(at)) continue;
+      if (at < covered || (value >> 25) != (kRomBase >> 25)) return;
+      if (!single && !next_may_be_pointer) return;
+      if (!reader.IsGoodGroupEntry(at)) return;
       const GroupLayout layout = LayoutGroups(reader, at);
       const auto banks = static_cast<int>(layout.group_entries.size());
       candidates.push_back({at, CountMaps(reader, layout) + 8 * banks});
       covered = at + static_cast<std::uint32_t>(banks) * 4;
+    };
+    std::uint32_t at = 0;
+    if (!single) {
+      const QuietBlocksFunction quiet =
+          equal_words != nullptr ? QuietBlocks<true>() : QuietBlocks<false>();
+      PieceSource pieces(rom);
+      // Whole blocks with the word after them; the last few words go one by one.
+      for (auto piece = pieces.At(0); piece.size() >= kBlockSize + 4; piece = pieces.At(at)) {
+        const std::size_t blocks =
+            std::min<std::size_t>((piece.size() - 4) / kBlockSize, (end - at) / kBlockSize);
+        for (std::size_t block = quiet(piece.data(), blocks, wanted); block < blocks;) {
+          const std::uint8_t* word = piece.data() + block * kBlockSize;
+          const auto first = static_cast<std::uint32_t>(at + block * kBlockSize);
+          for (std::uint32_t i = 0; i < kBlockSize; i += 4) {
+            visit(first + i, StoredWord(word + i), TopIsRomPointer(word + i + 4));
+          }
+          ++block;
+          block += quiet(word + kBlockSize, blocks - block, wanted);
+        }
+        at += static_cast<std::uint32_t>(blocks * kBlockSize);
+        if (blocks == 0) break;
+      }
     }
+    for (; at + 4 <= end; at += 4) visit(at, reader.Dword(at), reader.MayBePointer(at + 4));
     // The first pass saw every word.
     equal_words = nullptr;
     if (!candidates.empty()) break;

@@ -108,14 +108,22 @@ std::uint32_t MeasureScript(const RomImage& rom, std::uint32_t offset) {
 }
 
 std::vector<PointerUse> CollectPointerUses(const RomImage& rom,
-                                           std::span<const std::uint32_t> starts) {
+                                           std::span<const std::uint32_t> starts,
+                                           std::optional<std::uint32_t> target) {
   std::vector<PointerUse> uses;
+  ForEachPointerUse(rom, starts, target, [&](const PointerUse& use) { uses.push_back(use); });
+  return uses;
+}
+
+void ForEachPointerUse(const RomImage& rom, std::span<const std::uint32_t> starts,
+                       std::optional<std::uint32_t> target,
+                       const std::function<void(const PointerUse&)>& use) {
   WalkSettings settings;
   settings.mode = WalkMode::kPointers;  // reads every script reached, builds no text
-  settings.pointer_uses = &uses;
+  settings.pointer_use = use;
+  settings.pointer_target = target;
   Walker walker(rom, settings);
   walker.RunScripts(starts);
-  return uses;
 }
 
 std::vector<ByteRange> MeasureFootprint(const RomImage& rom, std::uint32_t offset,

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
-#include <unordered_set>
 
 #include "core/command_database.h"
 #include "core/text_codec.h"
+#include "decompiler/offset_queue.h"
 #include "decompiler/script_walk.h"
 
 namespace korvex {
@@ -24,10 +24,48 @@ std::uint32_t StoredPointer(std::uint32_t offset) {
   return word;
 }
 
+// Where the references found so far store their pointers. Nearly all are among
+// the aligned words holding the pointer (in file order), and are marked there;
+// any other goes into a set of its own.
+class TakenFields {
+ public:
+  explicit TakenFields(std::span<const std::uint32_t> words)
+      : words_(words), marked_(words.size()) {}
+
+  // Marks the field; false when it was marked before.
+  bool Take(std::uint32_t field) {
+    // The walk mostly goes up the file: the word after the last one is tried first.
+    std::size_t index = next_;
+    if (index >= words_.size() || words_[index] != field) {
+      index = static_cast<std::size_t>(std::lower_bound(words_.begin(), words_.end(), field) -
+                                       words_.begin());
+    }
+    if (index < words_.size() && words_[index] == field) {
+      next_ = index + 1;
+      if (marked_[index]) return false;
+      marked_[index] = true;
+      return true;
+    }
+    const std::size_t before = others_.size();
+    return others_.Add(field) == before;
+  }
+  // Whether the index-th word is a field taken.
+  bool Marked(std::size_t index) const { return marked_[index]; }
+
+ private:
+  std::span<const std::uint32_t> words_;
+  std::vector<bool> marked_;
+  std::size_t next_ = 0;
+  OffsetQueue others_;
+};
+
 // The events and commands pointing to `offset`; `fields` gets where each is stored.
 void AddTableReferences(const RomImage& rom, const maps::MapTables& tables, std::uint32_t offset,
-                        std::vector<Reference>& found, std::unordered_set<std::uint32_t>& fields) {
+                        std::vector<Reference>& found, TakenFields& fields) {
+  std::size_t events = 0;
+  for (const maps::MapEntry& map : tables.maps) events += map.events.size();
   std::vector<std::uint32_t> starts;
+  starts.reserve(events);
   for (const maps::MapEntry& map : tables.maps) {
     for (const maps::MapEvent& event : map.events) {
       if (!event.script) continue;
@@ -39,25 +77,25 @@ void AddTableReferences(const RomImage& rom, const maps::MapTables& tables, std:
                        .map = map.map,
                        .event_kind = event.kind,
                        .index = event.index});
-      fields.insert(event.field);
+      fields.Take(event.field);
     }
   }
-  for (const PointerUse& use : CollectPointerUses(rom, starts)) {
-    if (use.target != offset || !fields.insert(use.field).second) continue;
+  ForEachPointerUse(rom, starts, offset, [&](const PointerUse& use) {
+    // Where two scripts overlap, the field is listed once.
+    if (!fields.Take(use.field)) return;
     found.push_back({.kind = Reference::Kind::kCommand,
                      .field = use.field,
                      .script = use.script,
                      .command = use.command,
                      .opcode = use.opcode});
-  }
+  });
 }
 
 // The aligned words holding the pointer that no event or command accounts for.
-void AddRawReferences(std::span<const std::uint32_t> words,
-                      const std::unordered_set<std::uint32_t>& fields,
+void AddRawReferences(std::span<const std::uint32_t> words, const TakenFields& fields,
                       std::vector<Reference>& found) {
-  for (const std::uint32_t at : words) {
-    if (!fields.contains(at)) found.push_back({.kind = Reference::Kind::kRaw, .field = at});
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (!fields.Marked(i)) found.push_back({.kind = Reference::Kind::kRaw, .field = words[i]});
   }
 }
 
@@ -65,22 +103,23 @@ void AddRawReferences(std::span<const std::uint32_t> words,
 
 std::vector<Reference> FindReferences(const RomImage& rom, const maps::MapTables* tables,
                                       std::uint32_t offset) {
-  std::vector<Reference> found;
-  std::unordered_set<std::uint32_t> fields;
-  if (tables != nullptr) AddTableReferences(rom, *tables, offset, found, fields);
-  if (offset >= rom.Length()) return found;
-  // Every aligned word, straight over the held bytes: this pass is most of the time.
-  // Values are read in host order; the needle is stored in the same order.
-  const std::uint32_t needle = StoredPointer(offset);
-  const auto bytes = rom.Bytes();
-  const std::size_t end = std::min<std::size_t>(bytes.size(), rom.Length()) & ~std::size_t{3};
-  const std::uint8_t* data = bytes.data();
   std::vector<std::uint32_t> words;
-  for (std::size_t at = 0; at < end; at += 4) {
-    std::uint32_t word = 0;
-    std::memcpy(&word, data + at, 4);
-    if (word == needle) words.push_back(static_cast<std::uint32_t>(at));
+  if (offset < rom.Length()) {
+    // Every aligned word, straight over the held bytes: this pass is most of the time.
+    // Values are read in host order; the needle is stored in the same order.
+    const std::uint32_t needle = StoredPointer(offset);
+    const auto bytes = rom.Bytes();
+    const std::size_t end = std::min<std::size_t>(bytes.size(), rom.Length()) & ~std::size_t{3};
+    const std::uint8_t* data = bytes.data();
+    for (std::size_t at = 0; at < end; at += 4) {
+      std::uint32_t word = 0;
+      std::memcpy(&word, data + at, 4);
+      if (word == needle) words.push_back(static_cast<std::uint32_t>(at));
+    }
   }
+  std::vector<Reference> found;
+  TakenFields fields(words);
+  if (tables != nullptr) AddTableReferences(rom, *tables, offset, found, fields);
   AddRawReferences(words, fields, found);
   return found;
 }
@@ -92,7 +131,10 @@ ReferenceSearch SearchReferences(const RomImage& rom, std::uint32_t offset) {
   const auto groups = offset < rom.Length()
                           ? maps::FindMapGroupsTable(rom, OffsetToPointer(offset), words)
                           : maps::FindMapGroupsTable(rom);
-  std::unordered_set<std::uint32_t> fields;
+  // Each event field and raw word is among the words found, and so are most
+  // commands' pointer fields: room for them all at once.
+  search.references.reserve(words.size());
+  TakenFields fields(words);
   if (groups) {
     search.tables = maps::ReadMapTablesAt(rom, *groups);
     AddTableReferences(rom, *search.tables, offset, search.references, fields);
@@ -102,19 +144,35 @@ ReferenceSearch SearchReferences(const RomImage& rom, std::uint32_t offset) {
 }
 
 std::string ReferenceText(const Reference& reference) {
-  const std::string where = " (pointer at " + HexOffset(reference.field) + ")";
+  // One string grown in place: a listing may have thousands of lines.
+  std::string text;
+  text.reserve(80);
   switch (reference.kind) {
     case Reference::Kind::kEvent:
-      return std::to_string(reference.bank) + "." + std::to_string(reference.map) + " " +
-             std::string(maps::EventKindName(reference.event_kind)) + " " +
-             std::to_string(reference.index) + where;
+      text += std::to_string(reference.bank);
+      text += '.';
+      text += std::to_string(reference.map);
+      text += ' ';
+      text += maps::EventKindName(reference.event_kind);
+      text += ' ';
+      text += std::to_string(reference.index);
+      break;
     case Reference::Kind::kCommand:
-      return "command " + CommandDatabase::Instance().Record(reference.opcode).name + " at " +
-             HexOffset(reference.command) + " in script " + HexOffset(reference.script) + where;
+      text += "command ";
+      text += CommandDatabase::Instance().Record(reference.opcode).name;
+      text += " at ";
+      text += HexOffset(reference.command);
+      text += " in script ";
+      text += HexOffset(reference.script);
+      break;
     case Reference::Kind::kRaw:
+      text += "raw word";
       break;
   }
-  return "raw word" + where;
+  text += " (pointer at ";
+  text += HexOffset(reference.field);
+  text += ')';
+  return text;
 }
 
 }  // namespace korvex

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -51,8 +53,14 @@ struct PointerUse {
 };
 
 // The pointer operands of every command of the scripts the walk reaches from
-// `starts`, each script read once, in walk order.
+// `starts`, each script read once, in walk order; with `target`, only those
+// pointing there.
 std::vector<PointerUse> CollectPointerUses(const RomImage& rom,
-                                           std::span<const std::uint32_t> starts);
+                                           std::span<const std::uint32_t> starts,
+                                           std::optional<std::uint32_t> target = std::nullopt);
+// The same, handed to `use` one at a time as the walk reads them.
+void ForEachPointerUse(const RomImage& rom, std::span<const std::uint32_t> starts,
+                       std::optional<std::uint32_t> target,
+                       const std::function<void(const PointerUse&)>& use);
 
 }  // namespace korvex

@@ -71,6 +71,9 @@ void Walker::Run(std::uint32_t start) {
 }
 
 void Walker::RunScripts(std::span<const std::uint32_t> starts) {
+  // No data items are read after the scripts; without text nothing needs their labels.
+  queue_items_ = text_;
+  scripts_.Reserve(starts.size());
   for (const std::uint32_t start : starts) {
     if (start != 0) scripts_.Add(start);
   }
@@ -298,12 +301,13 @@ void Walker::HeaderValue(HeaderFile file, std::uint16_t value, std::uint32_t lin
 
 void Walker::Pointer(std::uint32_t pointer, OffsetQueue* follow, ItemKind kind) {
   if (!IsRomPointer(pointer)) return Number(pointer);
-  if (settings_.pointer_uses != nullptr) {
-    settings_.pointer_uses->push_back(
-        {script_at_, command_at_, opcode_, dword_at_, PointerToOffset(pointer)});
+  const std::uint32_t target = PointerToOffset(pointer);
+  if (settings_.pointer_use && settings_.pointer_target.value_or(target) == target) {
+    settings_.pointer_use({script_at_, command_at_, opcode_, dword_at_, target});
   }
   if (follow != nullptr) {
-    const std::size_t index = follow->Add(PointerToOffset(pointer));
+    if (!queue_items_ && follow != &scripts_) return;
+    const std::size_t index = follow->Add(target);
     if (!text_) return;
     if (!refactor_) return Number(pointer);
     // Resolved to the item's label once the run knows which items are written.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +29,7 @@ inline constexpr std::uint32_t kMartWords = 100;
 inline constexpr std::uint16_t kLastItem = 376;
 
 // kPointers reads scripts as kErase does but builds no text: for RunScripts with
-// pointer_uses, where the text would be most of the time.
+// pointer_use, where the text would be most of the time.
 enum class WalkMode { kDecompile = 0, kMeasure = 1, kErase = 2, kPointers = 3 };
 
 // Thrown inside a run when a level-script header cannot be read; the run is then
@@ -55,8 +56,10 @@ struct WalkSettings {
   bool level_script = false;
   std::string program_folder;
   bool std_header_present = false;
-  // When set, every pointer operand the walk reads is added here.
-  std::vector<PointerUse>* pointer_uses = nullptr;
+  // When set, called with every pointer operand the walk reads; with
+  // pointer_target set, only with those pointing there.
+  std::function<void(const PointerUse&)> pointer_use;
+  std::optional<std::uint32_t> pointer_target;
   WalkTrace* trace = nullptr;  // filled in when given
 };
 
@@ -148,7 +151,7 @@ class Walker {
   WalkSettings settings_;
   std::uint32_t length_ = 0;
   std::uint64_t pos_ = 0;  // wide, so reading on from the top of the range never wraps
-  // Where the script, command and dword being read began, for pointer_uses.
+  // Where the script, command and dword being read began, for pointer_use.
   std::uint32_t script_at_ = 0, command_at_ = 0, dword_at_ = 0;
   std::uint8_t opcode_ = 0;
 
@@ -163,6 +166,7 @@ class Walker {
   HeaderNames headers_;
 
   OffsetQueue scripts_, strings_, braille_, moves_, marts_;
+  bool queue_items_ = true;       // the data item queues are kept (not when nothing reads them)
   std::size_t scripts_read_ = 0;  // entries of the script queue that were read
   bool level_script_ = false;
   struct TableEntry {

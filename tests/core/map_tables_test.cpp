@@ -313,7 +313,9 @@ TEST(FindMapGroupsTable, ListsTheWordsHoldingAValue) {
   RomBuilder rom(0x100044, 0);  // more than a few pieces, not a whole number of them
   rom.Game("BPR");
   MapRomBuilder(rom, 0x3000 + 4 * 3).Place(SampleBanks(), kTable);
-  for (const std::uint32_t at : {0x3FFFCu, 0x40000u, 0x7FFC0u, 0x100040u}) rom.Pointer(at, 0x1100);
+  for (const std::uint32_t at : {0x3FFFCu, 0x40000u, 0x7FFC0u, 0xC0000u, 0x100040u}) {
+    rom.Pointer(at, 0x1100);
+  }
   rom.Pointer(0x50002, 0x1100);  // not aligned: not a word of its own
   const std::vector<std::uint8_t>& bytes = rom.Build();
   std::vector<std::uint32_t> expected;
@@ -321,7 +323,7 @@ TEST(FindMapGroupsTable, ListsTheWordsHoldingAValue) {
     if (bytes[at] == 0x00 && bytes[at + 1] == 0x11 && bytes[at + 2] == 0 && bytes[at + 3] == 0x08)
       expected.push_back(at);
   }
-  ASSERT_EQ(expected.size(), 5u);  // the person's script field too
+  ASSERT_EQ(expected.size(), 6u);  // the person's script field too
 
   testing::TempDir dir;
   auto image = RomImage::Open(rom.WriteTo(dir / "rom.gba").string(), nullptr, false);
@@ -336,6 +338,21 @@ TEST(FindMapGroupsTable, ListsTheWordsHoldingAValue) {
   EXPECT_EQ(FindMapGroupsTable(*image, Ptr(0x1100), words), kTable);
   expected.insert(expected.begin() + 4, 0x80000);
   EXPECT_EQ(words, expected);
+}
+
+// The file is read in pieces of 256 KiB: a table whose first word ends one
+// piece is still seen as a run of pointers, and beats a smaller one elsewhere.
+TEST(FindMapGroupsTable, FindsATableAcrossTwoPiecesOfTheFile) {
+  RomBuilder rom(0x80000, 0);
+  rom.Game("BPR");
+  MapRomBuilder(rom, 0x1000).Place({{MapSpec{}}, {MapSpec{}}}, 0x2000);
+  MapRomBuilder(rom, 0x3000).Place(SampleBanks(), 0x3FFFC);
+  EXPECT_EQ(FindMapGroupsTable(RomImage::FromBytes(rom.Build())), 0x3FFFCu);
+
+  testing::TempDir dir;
+  const auto image = RomImage::Open(rom.WriteTo(dir / "rom.gba").string(), nullptr, false);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(FindMapGroupsTable(*image), 0x3FFFCu);
 }
 
 }  // namespace
