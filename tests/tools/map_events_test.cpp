@@ -151,6 +151,28 @@ class MapEventsTest : public QObject {
     }
   }
 
+  // Enter or a double click on a bank or a map opens or closes it, once, and
+  // decompiles nothing.
+  void enterAndDoubleClickOpenABankOrAMapOnce() {
+    OpenByKey();
+    QTreeWidgetItem* bank = Tree()->topLevelItem(0);
+    Tree()->setFocus();
+    Tree()->setCurrentItem(bank);
+    QTest::keyClick(Tree(), Qt::Key_Return);
+    QVERIFY(bank->isExpanded());
+    QTreeWidgetItem* map = bank->child(1);
+    Tree()->setCurrentItem(map);
+    QTest::keyClick(Tree(), Qt::Key_Return);
+    QVERIFY(map->isExpanded());
+    QTest::keyClick(Tree(), Qt::Key_Return);
+    QVERIFY(!map->isExpanded());
+    const QPoint at = Tree()->visualItemRect(map).center();
+    QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(Tree()->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(map->isExpanded());
+    QCOMPARE(f_.Doc()->Model()->Text(), QString());
+  }
+
   void decompilesByEnterAndDoubleClickAskingAboutEdits() {
     OpenByKey();
     MakeDirty();

@@ -71,6 +71,9 @@ FrmMapEvents::FrmMapEvents(QWidget* owner) : QDialog(owner, Qt::Tool) {
 
   connect(txt_filter_, &QLineEdit::textChanged, this, &FrmMapEvents::ApplyFilter);
   // Enter and a double click both activate an item.
+  // Activating a bank or a map, by Enter or a double click, opens or closes it
+  // once: the tree's own double click would toggle it a second time.
+  tvw_events_->setExpandsOnDoubleClick(false);
   connect(tvw_events_, &QTreeWidget::itemActivated, this,
           [this](QTreeWidgetItem* item) { OnActivated(item); });
   connect(tvw_events_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
@@ -250,6 +253,10 @@ void FrmMapEvents::MarkUsed() {
 }
 
 void FrmMapEvents::OnActivated(QTreeWidgetItem* item) {
+  if (item && item->childCount() > 0) {
+    item->setExpanded(!item->isExpanded());
+    return;
+  }
   const maps::MapEvent* event = EventOf(item);
   if (event && event->script) emit DecompileRequested(*event->script);
 }
