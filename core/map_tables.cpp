@@ -53,7 +53,7 @@ std::uint32_t StoredWord(const std::uint8_t* at) {
 
 // Whether a stored word's top byte makes it a ROM pointer.
 bool TopIsRomPointer(const std::uint8_t* word) {
-  return (word[3] >> 1) == (kRomBase >> 25);
+  return IsRomPointerTop(word[3]);
 }
 
 // How many of the `count` blocks from `data` on are quiet, counted up to the
@@ -193,7 +193,7 @@ class Reader {
   // Whether the word at an offset can be a ROM pointer, by its top byte alone.
   bool MayBePointer(std::uint32_t offset) const {
     const std::size_t top = std::size_t{offset} + 3;
-    return top < bytes_.size() && (bytes_[top] & 0xFE) == 0x08;
+    return top < bytes_.size() && IsRomPointerTop(bytes_[top]);
   }
   bool Fits(std::uint32_t offset, std::uint32_t size) const {
     return offset <= length_ && size <= length_ - offset;
@@ -255,6 +255,15 @@ class Reader {
   std::span<const std::uint8_t> bytes_;
   std::uint32_t length_;
 };
+
+// Calls visit(target) with the file offset each aligned word of the ROM that
+// holds a ROM pointer leads to: how the game's code is found pointing to a table.
+template <typename Visit>
+void ForEachPointerTarget(const Reader& reader, Visit visit) {
+  for (std::uint32_t at = 0; at + 4 <= reader.Length(); at += 4) {
+    if (reader.MayBePointer(at)) visit(PointerToOffset(reader.Dword(at)));
+  }
+}
 
 // The entries of a run of pointers from `start`: words that are ROM pointers, up
 // to `cap` of them, stopping at a boundary (another list or table); entries at
@@ -591,7 +600,7 @@ std::optional<std::uint32_t> FindGroupsTable(const RomImage& rom, std::uint32_t 
     const auto visit = [&](std::uint32_t at, std::uint32_t value, bool next_may_be_pointer) {
       if (equal_words != nullptr && value == wanted) equal_words->push_back(at);
       // Most words are no ROM pointer: the top byte tells.
-      if (at < covered || (value >> 25) != (kRomBase >> 25)) return;
+      if (at < covered || !IsRomPointer(value)) return;
       if (!single && !next_may_be_pointer) return;
       if (!reader.IsGoodGroupEntry(at)) return;
       const GroupLayout layout = LayoutGroups(reader, at);
@@ -637,13 +646,11 @@ std::optional<std::uint32_t> FindGroupsTable(const RomImage& rom, std::uint32_t 
     if (candidate.score * 3 >= best * 2) contenders.push_back(&candidate);
   }
   if (contenders.size() > 1) {
-    for (std::uint32_t at = 0; at + 4 <= end; at += 4) {
-      if (!reader.MayBePointer(at)) continue;
-      const std::uint32_t word = reader.Dword(at);
+    ForEachPointerTarget(reader, [&](std::uint32_t target) {
       for (Candidate* candidate : contenders) {
-        if (word == OffsetToPointer(candidate->offset)) candidate->referenced = true;
+        if (target == candidate->offset) candidate->referenced = true;
       }
-    }
+    });
   }
   const auto score = [](const Candidate& candidate) {
     return candidate.score * 2 + (candidate.referenced ? candidate.score : 0);
@@ -810,14 +817,12 @@ class NameTableSearch {
     const std::uint32_t last = start + (best->entries - entries_) * shape_.stride;
     if (last == start) return start;
     std::optional<std::uint32_t> referenced;
-    for (std::uint32_t at = 0; at + 4 <= reader_.Length(); at += 4) {
-      if (!reader_.MayBePointer(at) || !IsRomPointer(reader_.Dword(at))) continue;
-      const std::uint32_t target = PointerToOffset(reader_.Dword(at));
+    ForEachPointerTarget(reader_, [&](std::uint32_t target) {
       if (target >= start && target <= last && (target - start) % shape_.stride == 0 &&
           (!referenced || target < *referenced)) {
         referenced = target;
       }
-    }
+    });
     return referenced.value_or(start);
   }
 

@@ -112,9 +112,13 @@ class RomImage {
 // a file offset plus this base (0x09xxxxxx reaches the upper 16 MB).
 inline constexpr std::uint32_t kRomBase = 0x08000000;
 
-// True for a pointer into the cartridge's 32 MB (top byte 0x08 or 0x09).
+// True for the top byte of a pointer into the cartridge's 32 MB: 0x08 or 0x09.
+inline constexpr bool IsRomPointerTop(std::uint8_t top) {
+  return (top & 0xFE) == (kRomBase >> 24);
+}
+// True for a pointer into the cartridge's 32 MB.
 inline constexpr bool IsRomPointer(std::uint32_t pointer) {
-  return (pointer >> 24) == 0x08 || (pointer >> 24) == 0x09;
+  return IsRomPointerTop(static_cast<std::uint8_t>(pointer >> 24));
 }
 // The ROM pointer of a file offset below 32 MB.
 inline constexpr std::uint32_t OffsetToPointer(std::uint32_t offset) { return offset + kRomBase; }
