@@ -778,6 +778,7 @@ class NameTableSearch {
   NameTableSearch(const Reader& reader, NameTableShape shape, std::uint32_t entries,
                   const RomImage& rom)
       : reader_(reader),
+        rom_(rom),
         shape_(shape),
         entries_(entries),
         japanese_(rom.Profile().japanese),
@@ -790,18 +791,31 @@ class NameTableSearch {
   // runs of entries long enough by their shape, which are rare, so the pass
   // costs little more than reading each word's top byte.
   std::optional<std::uint32_t> Find() const {
+    // A run of entries_ entries holds an entry at a multiple of entries_
+    // entries (of its word of the stride): only those are looked at, from the
+    // file read in pieces, and only around the few of the right shape is the
+    // run measured. A pass over a whole ROM so costs a fraction of a read.
     std::vector<Run> runs;
-    for (std::uint32_t phase = 0; phase < shape_.stride; phase += 4) {
-      Run shaped{0, 0};
-      for (std::uint32_t at = phase; reader_.Fits(at, shape_.stride); at += shape_.stride) {
-        if (HasEntryShape(at)) {
-          if (shaped.entries++ == 0) shaped.start = at;
-          continue;
+    const std::uint64_t step = std::uint64_t{entries_} * shape_.stride;
+    std::vector<std::uint64_t> next_probe(shape_.stride / 4);
+    for (std::uint32_t phase = 0; phase < shape_.stride; phase += 4) next_probe[phase / 4] = phase;
+    PieceSource pieces(rom_);
+    for (std::uint32_t base = 0;;) {
+      const std::span<const std::uint8_t> piece = pieces.At(base);
+      if (piece.size() < shape_.stride) break;
+      // Entries that start before `end` lie whole in the piece.
+      const std::uint64_t end = std::uint64_t{base} + piece.size() - shape_.stride + 1;
+      for (std::uint64_t& probe : next_probe) {
+        for (; probe < end; probe += step) {
+          if (!HasEntryShape(piece.data() + (probe - base))) continue;
+          const Run run = ShapedRunAround(static_cast<std::uint32_t>(probe));
+          AddNamedRuns(run, runs);
+          // The probes inside the run are done with.
+          const std::uint64_t after = std::uint64_t{run.start} + run.entries * shape_.stride;
+          while (probe + step < after) probe += step;
         }
-        AddNamedRuns(shaped, runs);
-        shaped.entries = 0;
       }
-      AddNamedRuns(shaped, runs);
+      base = static_cast<std::uint32_t>(end);
     }
     const Run* best = nullptr;
     std::size_t best_names = 0;
@@ -847,11 +861,25 @@ class NameTableSearch {
     return NameAt(reader_, *target);
   }
 
+  // The whole run of entries of the right shape that holds the one at `at`.
+  Run ShapedRunAround(std::uint32_t at) const {
+    const auto shaped = [&](std::uint32_t entry) {
+      std::uint8_t bytes[8];  // the widest entry
+      if (!reader_.Fits(entry, shape_.stride)) return false;
+      for (std::uint32_t i = 0; i < shape_.stride; ++i) bytes[i] = reader_.Byte(entry + i);
+      return HasEntryShape(bytes);
+    };
+    std::uint32_t start = at, end = at + shape_.stride;
+    while (start >= shape_.stride && shaped(start - shape_.stride)) start -= shape_.stride;
+    while (shaped(end)) end += shape_.stride;
+    return {start, (end - start) / shape_.stride};
+  }
+
   // A pointer (its top byte tells) after the place bytes of the shape.
-  bool HasEntryShape(std::uint32_t at) const {
-    if (!reader_.MayBePointer(at + shape_.pointer_at)) return false;
+  bool HasEntryShape(const std::uint8_t* entry) const {
+    if (!TopIsRomPointer(entry + shape_.pointer_at)) return false;
     for (std::uint32_t i = 0; i < shape_.pointer_at; ++i) {
-      if (reader_.Byte(at + i) >= kLargestMapPlace) return false;
+      if (entry[i] >= kLargestMapPlace) return false;
     }
     return true;
   }
@@ -885,6 +913,7 @@ class NameTableSearch {
   }
 
   const Reader& reader_;
+  const RomImage& rom_;
   NameTableShape shape_;
   std::uint32_t entries_;
   bool japanese_;
